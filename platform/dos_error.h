@@ -1,0 +1,20 @@
+#pragma once
+
+// DOS error numbers as the programs report them, and the run-time I/O errors
+// of the old run-time library.
+namespace px {
+
+enum DosError : int {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosShortRead = 100,   // "Disk read error": fewer bytes than asked for
+  kDosShortWrite = 101,  // "Disk write error": short write or disk full
+};
+
+// Maps a host errno value to the nearest DOS error number.
+int DosErrorFromErrno(int host_errno);
+
+}  // namespace px

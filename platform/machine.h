@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/graphics_modes.h"
+#include "platform/key_queue.h"
+#include "platform/pointer_device.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+
+// The emulated PC: an adapter and its screen, the mouse driver's pointer, the
+// BIOS keyboard, standard output, attached to the host through a display.
+namespace px {
+
+class Machine {
+ public:
+  Machine(Adapter adapter, std::unique_ptr<Display> display, Console console);
+
+  Adapter adapter() const { return adapter_; }
+  Screen& screen() { return screen_; }
+  PointerDevice& pointer() { return pointer_; }
+  KeyQueue& keys() { return keys_; }
+  Display& display() { return *display_; }
+  Console& console() { return console_; }
+
+  // Whether a mouse driver is resident (INT 33h vector set).
+  bool mouse_present() const { return display_->has_mouse(); }
+
+  void Poll(PollKind kind) { display_->Poll(kind, *this); }
+
+  // INT 16h function 1: is a key waiting? Polls the host first.
+  bool KeyPressed();
+  // Waits (polling) for a key and reads one character: 0 and then the scan
+  // code for a key without a character. With no keyboard it returns 0 at once.
+  uint8_t ReadKey();
+
+ private:
+  Adapter adapter_;
+  std::unique_ptr<Display> display_;
+  Console console_;
+  Screen screen_;
+  PointerDevice pointer_;
+  KeyQueue keys_;
+};
+
+}  // namespace px

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Program services of the old machine: standard output with CR LF line ends,
+// the chain of end-of-program routines, and the ways a program ends early.
+namespace px {
+
+// Standard output as the programs write it: every line ends with CR LF.
+class Console {
+ public:
+  explicit Console(std::ostream& out) : out_(&out) {}
+  void Line(std::string_view text = {});  // text, CR, LF
+  void Text(std::string_view text);       // text alone
+  void Return();                          // CR without LF
+  std::ostream& stream() { return *out_; }
+
+ private:
+  std::ostream* out_;
+};
+
+// Thrown to end the program at once with an exit code, as Halt did; caught by
+// RunProgram, which runs the exit chain. Library code below the programs never
+// catches it.
+struct ProgramHalt {
+  int exit_code;
+};
+
+[[noreturn]] void Halt(int exit_code);
+
+// The run-time error stop: "Runtime error N at PLACE." on the console, then
+// the program ends with exit code N. PLACE names the operation and the file.
+[[noreturn]] void RuntimeErrorStop(Console& console, int error, std::string_view place);
+
+// Routines run at every end of a program, normal or not, the last installed
+// first (each installed handler chains to the one before it).
+class ExitChain {
+ public:
+  void Install(std::function<void()> handler);
+  void Run();  // runs and clears the chain
+
+ private:
+  std::vector<std::function<void()>> handlers_;
+};
+
+// Runs body, turning a ProgramHalt into its exit code, and runs the exit
+// chain at the end either way.
+int RunProgram(ExitChain& chain, const std::function<int()>& body);
+
+}  // namespace px

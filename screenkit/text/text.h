@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text routines on short texts (at most 255 characters, as the length-prefixed
+// strings of the suite), shared by the three programs.
+namespace px {
+
+constexpr size_t kMaxText = 255;
+
+// A copy in which only a to z change, to A to Z.
+std::string UpperCase(std::string_view text);
+// As UpperCase, from position start (counted from 1) to the end.
+std::string UpperFrom(std::string_view text, int start);
+// Removes ch by mode, a letter of any case: L leading, R trailing, B both,
+// A everywhere; any other mode returns the text unchanged.
+std::string StripChar(std::string_view text, char mode, char ch);
+// Decimal digits, a leading minus sign when negative.
+std::string IntToText(int32_t n);
+// True when the directory search finds the name (a pattern or a plain name)
+// with the attribute mask 3Fh: directories, hidden and system entries count.
+bool FileExists(std::string_view name);
+
+}  // namespace px
