@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
+
 // The two icon file forms. All integers little-endian; a text field is a
 // length byte and room for its capacity in characters.
 //

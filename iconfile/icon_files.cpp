@@ -1,0 +1,112 @@
+#include "iconfile/icon_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/little_endian.h"
+
+namespace px {
+
+template <size_t Capacity>
+std::string TextField<Capacity>::text() const {
+  size_t length = std::min<size_t>(bytes[0], Capacity);
+  return std::string(reinterpret_cast<const char*>(bytes.data() + 1), length);
+}
+
+template <size_t Capacity>
+void TextField<Capacity>::set(std::string_view text) {
+  size_t length = std::min(text.size(), Capacity);
+  bytes[0] = static_cast<uint8_t>(length);
+  std::memcpy(bytes.data() + 1, text.data(), length);
+}
+
+template struct TextField<kNameCapacity>;
+template struct TextField<kDescriptionCapacity>;
+
+IcsHeader IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize> bytes) {
+  IcsHeader header;
+  header.width = GetI16(&bytes[0]);
+  header.height = GetI16(&bytes[2]);
+  std::copy_n(&bytes[4], header.description.bytes.size(), header.description.bytes.begin());
+  return header;
+}
+
+std::array<uint8_t, kIcsHeaderSize> IcsHeader::Serialize() const {
+  std::array<uint8_t, kIcsHeaderSize> bytes{};
+  PutI16(&bytes[0], width);
+  PutI16(&bytes[2], height);
+  std::copy(description.bytes.begin(), description.bytes.end(), &bytes[4]);
+  return bytes;
+}
+
+IcnHeader IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize> bytes) {
+  IcnHeader header;
+  header.width = GetI16(&bytes[0]);
+  header.height = GetI16(&bytes[2]);
+  std::copy_n(&bytes[4], header.name.bytes.size(), header.name.bytes.begin());
+  std::copy_n(&bytes[17], header.description.bytes.size(), header.description.bytes.begin());
+  header.image_size = GetU32(&bytes[43]);
+  return header;
+}
+
+std::array<uint8_t, kIcnHeaderSize> IcnHeader::Serialize() const {
+  std::array<uint8_t, kIcnHeaderSize> bytes{};
+  PutI16(&bytes[0], width);
+  PutI16(&bytes[2], height);
+  std::copy(name.bytes.begin(), name.bytes.end(), &bytes[4]);
+  std::copy(description.bytes.begin(), description.bytes.end(), &bytes[17]);
+  PutU32(&bytes[43], image_size);
+  return bytes;
+}
+
+bool IcsSizeValid(const IcsHeader& header) {
+  return header.width >= 2 && header.width <= kGridCells && header.height >= 2 &&
+         header.height <= kGridCells;
+}
+
+namespace {
+
+int Fail(const char** place, const char* what, int error) {
+  if (place != nullptr) *place = what;
+  return error;
+}
+
+}  // namespace
+
+int ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells, const char** place) {
+  DosFile file;
+  if (int error = file.OpenReadWrite(name); error != kDosOk) return Fail(place, "open", error);
+  std::array<uint8_t, kIcsHeaderSize> head{};
+  if (int error = file.ReadExact(head); error != kDosOk) return Fail(place, "read", error);
+  CellArray read_cells{};
+  if (int error = file.ReadExact(read_cells); error != kDosOk) return Fail(place, "read", error);
+  if (int error = file.Close(); error != kDosOk) return Fail(place, "close", error);
+  *header = IcsHeader::Parse(head);
+  *cells = read_cells;
+  return kDosOk;
+}
+
+int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells,
+                 const char** place) {
+  PendingFile pending;
+  if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
+  auto head = header.Serialize();
+  if (int error = pending.file().WriteExact(head); error != kDosOk) return Fail(place, "write", error);
+  if (int error = pending.file().WriteExact(cells); error != kDosOk) return Fail(place, "write", error);
+  if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
+  return kDosOk;
+}
+
+int WriteIcnFile(std::string_view name, const IcnHeader& header, std::span<const uint8_t> image,
+                 const char** place) {
+  PendingFile pending;
+  if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
+  auto head = header.Serialize();
+  if (int error = pending.file().WriteExact(head); error != kDosOk) return Fail(place, "write", error);
+  if (int error = pending.file().WriteExact(image); error != kDosOk) return Fail(place, "write", error);
+  if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
+  return kDosOk;
+}
+
+}  // namespace px

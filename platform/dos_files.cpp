@@ -1,0 +1,362 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace px {
+namespace {
+
+int LastError() { return DosErrorFromErrno(errno); }
+
+// The DOS read-only attribute: no write permission bit at all, or none for us
+// (root may write anything, but a read-only file stays read-only).
+bool ReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Splits "dir/name" into the directory part (with its slash, or empty) and the name.
+std::pair<std::string, std::string> SplitPath(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// ENOENT for a name whose directory does not exist is "path not found".
+int NotFoundError(const std::string& path) {
+  auto [dir, base] = SplitPath(path);
+  if (!dir.empty()) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  }
+  return kDosFileNotFound;
+}
+
+int OpenError(const std::string& path) {
+  int error = errno;
+  if (error == ENOENT) return NotFoundError(path);
+  return DosErrorFromErrno(error);
+}
+
+}  // namespace
+
+std::string ResolveName(std::string_view name) {
+  std::string path(name);
+  if (path.empty() || Exists(path)) return path;
+  auto [dir, base] = SplitPath(path);
+  if (base.empty()) return path;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return path;
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    std::string_view candidate(entry->d_name);
+    if (SameIgnoringCase(candidate, base) && (best.empty() || candidate < best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(d);
+  return best.empty() ? path : dir + best;
+}
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int DosFile::Open(std::string_view name, int flags) {
+  if (fd_ >= 0) Close();
+  std::string path = ResolveName(name);
+  if (path.empty()) return kDosFileNotFound;
+  struct stat before;
+  if ((flags & O_ACCMODE) != O_RDONLY && stat(path.c_str(), &before) == 0 &&
+      (S_ISDIR(before.st_mode) || ReadOnly(path, before))) {
+    return kDosAccessDenied;  // checked before O_TRUNC can touch the file
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return OpenError(path);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(path, st))) {
+    ::close(fd);
+    return kDosAccessDenied;  // a directory is not a file; a read-only file is not for writing
+  }
+  fd_ = fd;
+  name_ = path;
+  return kDosOk;
+}
+
+int DosFile::Create(std::string_view name) { return Open(name, O_RDWR | O_CREAT | O_TRUNC); }
+int DosFile::OpenReadWrite(std::string_view name) { return Open(name, O_RDWR); }
+int DosFile::OpenRead(std::string_view name) { return Open(name, O_RDONLY); }
+
+int DosFile::Read(std::span<uint8_t> data, size_t* count) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::read(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *count = done;
+      return errno == EBADF ? kDosAccessDenied : kDosShortRead;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  *count = done;
+  return kDosOk;
+}
+
+int DosFile::ReadExact(std::span<uint8_t> data) {
+  size_t count = 0;
+  int error = Read(data, &count);
+  if (error != kDosOk) return error;
+  return count == data.size() ? kDosOk : kDosShortRead;
+}
+
+int DosFile::WriteExact(std::span<const uint8_t> data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    }
+    if (n == 0) return kDosShortWrite;
+    done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosFile::Seek(uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return LastError();
+  return kDosOk;
+}
+
+int DosFile::Size(uint64_t* size) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return LastError();
+  *size = static_cast<uint64_t>(st.st_size);
+  return kDosOk;
+}
+
+int DosFile::Position(uint64_t* offset) const {
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return LastError();
+  *offset = static_cast<uint64_t>(at);
+  return kDosOk;
+}
+
+int DosFile::Truncate() {
+  uint64_t at = 0;
+  if (int error = Position(&at); error != kDosOk) return error;
+  if (::ftruncate(fd_, static_cast<off_t>(at)) != 0) return LastError();
+  return kDosOk;
+}
+
+int DosFile::Sync() {
+  if (::fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
+  return kDosOk;
+}
+
+int DosFile::Close() {
+  if (fd_ < 0) return kDosOk;
+  int result = ::close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR) return errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError();
+  return kDosOk;
+}
+
+int EraseFile(std::string_view name) {
+  std::string path = ResolveName(name);
+  if (::unlink(path.c_str()) != 0) return OpenError(path);
+  return kDosOk;
+}
+
+int RenameFile(std::string_view from, std::string_view to) {
+  std::string source = ResolveName(from);
+  std::string target = ResolveName(to);
+  if (::rename(source.c_str(), target.c_str()) != 0) return OpenError(source);
+  return kDosOk;
+}
+
+int ReadWholeFile(std::string_view name, std::vector<uint8_t>* data) {
+  DosFile file;
+  if (int error = file.OpenReadWrite(name); error != kDosOk) return error;
+  uint64_t size = 0;
+  if (int error = file.Size(&size); error != kDosOk) return error;
+  data->resize(size);
+  if (int error = file.ReadExact(*data); error != kDosOk) return error;
+  return file.Close();
+}
+
+int ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
+  PendingFile pending;
+  if (int error = pending.Begin(name); error != kDosOk) return error;
+  if (int error = pending.file().WriteExact(data); error != kDosOk) return error;
+  return pending.Commit();
+}
+
+PendingFile::~PendingFile() { Abandon(); }
+
+int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
+  Abandon();
+  target_ = ResolveName(target);
+  auto [dir, base] = SplitPath(target_);
+  if (base.empty()) return kDosPathNotFound;
+  struct stat st;
+  if (stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+    // DOS cannot create over a read-only file.
+    if (ReadOnly(target_, st)) return kDosAccessDenied;
+  }
+  if (!temp_name.empty()) {
+    temp_ = dir + std::string(temp_name);
+  } else {
+    temp_ = dir + "." + base + "." + std::to_string(getpid()) + ".tmp";
+  }
+  int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int error = OpenError(temp_);
+    temp_.clear();
+    return error;
+  }
+  ::close(fd);
+  int error = file_.OpenReadWrite(temp_);
+  if (error != kDosOk) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  return error;
+}
+
+int PendingFile::Commit() {
+  if (temp_.empty()) return kDosAccessDenied;
+  int error = file_.Sync();
+  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
+  if (error == kDosOk && ::rename(temp_.c_str(), target_.c_str()) != 0) error = LastError();
+  if (error != kDosOk) {
+    Abandon();
+    return error;
+  }
+  temp_.clear();
+  // Make the rename itself durable.
+  auto [dir, base] = SplitPath(target_);
+  int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return kDosOk;
+}
+
+void PendingFile::Abandon() {
+  file_.Close();
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+namespace {
+
+// Splits a bare name into the FCB's name and extension fields at its last
+// dot; "." and ".." are names without an extension.
+std::pair<std::string_view, std::string_view> Fields(std::string_view name) {
+  if (name == "." || name == "..") return {name, {}};
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// One field of the FCB comparison: '*' matches the rest of the field, '?'
+// any character or the blank padding, anything else itself without regard
+// to case; the name's field is blank-padded to the pattern's length.
+bool FieldMatch(std::string_view pattern, std::string_view name) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= name.size()) {
+      if (p != '?' && p != ' ') return false;
+      continue;
+    }
+    if (p != '?' && Upper(p) != Upper(name[i])) return false;
+  }
+  return i >= name.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty() || name.empty()) return false;
+  auto [pattern_name, pattern_ext] = Fields(pattern);
+  auto [name_name, name_ext] = Fields(name);
+  return FieldMatch(pattern_name, name_name) && FieldMatch(pattern_ext, name_ext);
+}
+
+int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries) {
+  entries->clear();
+  auto [dir, base] = SplitPath(pattern);
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return kDosPathNotFound;
+  const uint8_t selecting = kAttrHidden | kAttrSystem | kAttrDirectory;
+  while (dirent* entry = readdir(d)) {
+    std::string_view name(entry->d_name);
+    if (!WildcardMatch(base, name)) continue;
+    std::string path = dir + std::string(name);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    DirEntry found;
+    found.name = std::string(name);
+    if (S_ISDIR(st.st_mode)) {
+      found.attributes = kAttrDirectory;
+    } else {
+      found.attributes = S_ISREG(st.st_mode) ? kAttrArchive : kAttrSystem;
+      found.size = static_cast<uint64_t>(st.st_size);
+    }
+    if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
+    if (!S_ISDIR(st.st_mode) && ReadOnly(path, st)) found.attributes |= kAttrReadOnly;
+    // Normal files always; hidden, system and directory entries only when the
+    // mask holds all of their bits.
+    if ((found.attributes & selecting & ~attribute_mask) != 0) continue;
+    entries->push_back(std::move(found));
+  }
+  closedir(d);
+  std::sort(entries->begin(), entries->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return entries->empty() ? kDosFileNotFound : kDosOk;
+}
+
+}  // namespace px

@@ -1,0 +1,57 @@
+#include "screenkit/text/text.h"
+
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace px {
+
+std::string UpperCase(std::string_view text) { return UpperFrom(text, 1); }
+
+std::string UpperFrom(std::string_view text, int start) {
+  std::string result(text);
+  for (size_t i = start < 1 ? 0 : static_cast<size_t>(start - 1); i < result.size(); ++i) {
+    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
+  }
+  return result;
+}
+
+std::string StripChar(std::string_view text, char mode, char ch) {
+  char m = mode >= 'a' && mode <= 'z' ? static_cast<char>(mode - 'a' + 'A') : mode;
+  std::string result(text);
+  auto strip_leading = [&] {
+    size_t n = 0;
+    while (n < result.size() && result[n] == ch) ++n;
+    result.erase(0, n);
+  };
+  auto strip_trailing = [&] {
+    while (!result.empty() && result.back() == ch) result.pop_back();
+  };
+  switch (m) {
+    case 'L':
+      strip_leading();
+      break;
+    case 'R':
+      strip_trailing();
+      break;
+    case 'B':
+      strip_leading();
+      strip_trailing();
+      break;
+    case 'A':
+      std::erase(result, ch);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+std::string IntToText(int32_t n) { return std::to_string(n); }
+
+bool FileExists(std::string_view name) {
+  std::vector<DirEntry> entries;
+  return FindFiles(name, 0x3F, &entries) == kDosOk;
+}
+
+}  // namespace px
