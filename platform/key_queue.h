@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -20,8 +21,11 @@ class KeyQueue {
   void Push(BiosKey key);
   bool empty() const { return keys_.empty() && !pending_scan_; }
   // The character of the next key; for a key without one, 0 and then, at the
-  // next read, its scan code (as ReadKey of the old run-time library).
+  // next read, its scan code (as ReadKey of the old run-time library). 0 when
+  // nothing is waiting.
   uint8_t ReadChar();
+  // Keys in the buffer (a scan code waiting to be read is not one of them).
+  size_t size() const { return keys_.size(); }
   void Clear();
 
  private:

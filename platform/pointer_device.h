@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -43,7 +44,8 @@ class PointerDevice {
   void HostMoved(int x, int y);
   void HostButtons(int mask);
   // Called at every GetMouse before the state is read: applies queued moves up
-  // to the next button change, then that change.
+  // to the next button change, then that change. A move that comes while no
+  // change is waiting is applied at once.
   void Advance();
   bool has_pending() const { return !pending_.empty(); }
 
@@ -53,12 +55,17 @@ class PointerDevice {
   // Changes whenever the position or the visibility changes.
   uint64_t version() const { return version_; }
 
+  // Host events held back at most; older ones are applied at once.
+  static constexpr size_t kMaxPending = 32;
+
  private:
   struct HostEvent {
     bool is_move;
     int x, y, mask;
   };
   void MoveTo(int x, int y);
+  int last_mask() const;
+  void Trim();
 
   int x_ = 0, y_ = 0, buttons_ = 0;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;

@@ -1,0 +1,46 @@
+#pragma once
+
+// Where the emulated screen appears in the host window, and which screen
+// pixel lies under a window position. Every mode is shown as the 4:3 picture
+// its monitor showed, as large as the window allows, centred, with black bars
+// on the two sides that are left over.
+namespace px {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The largest 4:3 rectangle that fits the window, centred (at least 1 x 1).
+PixelRect FitPicture(int window_w, int window_h);
+
+// Whole-number nearest-neighbour factors for the intermediate picture: the
+// smallest that make it at least as large as the picture on each axis, so the
+// final linear step only shrinks (every screen row gets the same height).
+struct Prescale {
+  int x = 1;
+  int y = 1;
+  bool operator==(const Prescale&) const = default;
+};
+Prescale PrescaleFor(int screen_w, int screen_h, const PixelRect& picture);
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+// The screen pixel under the centre of window pixel (window_x, window_y),
+// clamped to the screen.
+ScreenPoint WindowToScreen(int window_x, int window_y, const PixelRect& picture, int screen_w,
+                           int screen_h);
+
+// The window pixel nearest the centre of a screen pixel; WindowToScreen gives
+// the screen pixel back whenever the picture is at least as large as the screen.
+ScreenPoint ScreenToWindow(int screen_x, int screen_y, const PixelRect& picture, int screen_w,
+                           int screen_h);
+
+}  // namespace px

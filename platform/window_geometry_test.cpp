@@ -1,0 +1,123 @@
+#include "platform/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace px {
+namespace {
+
+struct Size {
+  int w, h;
+};
+
+// The screen sizes of the modes the adapters show.
+const std::vector<Size> kModes = {{640, 480}, {640, 350}, {640, 200}, {320, 200},
+                                  {720, 348}, {640, 400}};
+
+TEST(WindowGeometry, FitPictureIsTheLargestCentred4By3Rectangle) {
+  struct Case {
+    Size window;
+    PixelRect picture;
+  };
+  const std::vector<Case> cases = {
+      {{640, 480}, {0, 0, 640, 480}},
+      {{1000, 480}, {180, 0, 640, 480}},   // bars left and right
+      {{800, 900}, {0, 150, 800, 600}},    // bars above and below
+      {{1920, 1080}, {240, 0, 1440, 1080}},
+      {{641, 481}, {0, 0, 641, 480}},      // 481 * 4 / 3 is 641.33: width wins
+      {{1, 1}, {0, 0, 1, 1}},
+      {{0, 0}, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(c.window.w, c.window.h), c.picture) << c.window.w << "x" << c.window.h;
+  }
+}
+
+TEST(WindowGeometry, PrescaleIsTheSmallestWholeFactorThatCoversThePicture) {
+  struct Case {
+    Size screen;
+    PixelRect picture;
+    Prescale factors;
+  };
+  const std::vector<Case> cases = {
+      {{640, 480}, {0, 0, 640, 480}, {1, 1}},
+      {{640, 200}, {0, 0, 640, 480}, {1, 3}},    // 200-line rows are tall
+      {{640, 200}, {0, 0, 1280, 960}, {2, 5}},
+      {{640, 350}, {0, 0, 1440, 1080}, {3, 4}},
+      {{320, 200}, {0, 0, 320, 240}, {1, 2}},
+      {{640, 480}, {0, 0, 320, 240}, {1, 1}},    // a small window shrinks
+      {{640, 200}, {0, 0, 100000, 75000}, {12, 40}},  // capped at 8192 pixels
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrescaleFor(c.screen.w, c.screen.h, c.picture), c.factors)
+        << c.screen.w << "x" << c.screen.h << " in " << c.picture.w << "x" << c.picture.h;
+  }
+}
+
+TEST(WindowGeometry, EveryScreenPixelSurvivesTheRoundTrip) {
+  const std::vector<Size> windows = {{640, 480}, {1280, 960}, {1000, 700}, {1920, 1080},
+                                     {725, 601}};
+  for (const Size& window : windows) {
+    const PixelRect picture = FitPicture(window.w, window.h);
+    for (const Size& mode : kModes) {
+      if (picture.w < mode.w || picture.h < mode.h) continue;
+      for (int x = 0; x < mode.w; ++x) {
+        const ScreenPoint at = ScreenToWindow(x, 0, picture, mode.w, mode.h);
+        ASSERT_EQ(WindowToScreen(at.x, at.y, picture, mode.w, mode.h).x, x)
+            << mode.w << "x" << mode.h << " in " << window.w << "x" << window.h;
+      }
+      for (int y = 0; y < mode.h; ++y) {
+        const ScreenPoint at = ScreenToWindow(0, y, picture, mode.w, mode.h);
+        ASSERT_EQ(WindowToScreen(at.x, at.y, picture, mode.w, mode.h).y, y)
+            << mode.w << "x" << mode.h << " in " << window.w << "x" << window.h;
+      }
+    }
+  }
+}
+
+TEST(WindowGeometry, WindowPixelsMapOntoTheWholeScreenInOrder) {
+  // Every window pixel column of the picture maps to a screen column, never
+  // going back and skipping none it can reach; a picture at least as large as
+  // the screen reaches its first and last pixels at its edges.
+  for (const Size& window : std::vector<Size>{{1280, 960}, {320, 240}, {900, 500}}) {
+    const PixelRect picture = FitPicture(window.w, window.h);
+    for (const Size& mode : kModes) {
+      int last = 0;
+      for (int wx = picture.x; wx < picture.x + picture.w; ++wx) {
+        const int x = WindowToScreen(wx, picture.y, picture, mode.w, mode.h).x;
+        ASSERT_GE(x, last);
+        ASSERT_LE(x - last, (mode.w + picture.w - 1) / picture.w);
+        last = x;
+      }
+      if (picture.w < mode.w || picture.h < mode.h) continue;
+      EXPECT_EQ(WindowToScreen(picture.x, picture.y, picture, mode.w, mode.h), (ScreenPoint{0, 0}));
+      EXPECT_EQ(WindowToScreen(picture.x + picture.w - 1, picture.y + picture.h - 1, picture, mode.w,
+                               mode.h),
+                (ScreenPoint{mode.w - 1, mode.h - 1}));
+    }
+  }
+}
+
+TEST(WindowGeometry, PositionsOutsideThePictureAreClampedToItsEdge) {
+  const PixelRect picture = FitPicture(1000, 480);  // {180, 0, 640, 480}
+  struct Case {
+    int wx, wy;
+    ScreenPoint expect;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, {0, 0}},          // on the left bar
+      {999, 479, {639, 199}},  // on the right bar
+      {-50, -50, {0, 0}},      // outside the window altogether
+      {5000, 5000, {639, 199}},
+      {180 + 320, 240, {320, 100}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowToScreen(c.wx, c.wy, picture, 640, 200), c.expect) << c.wx << "," << c.wy;
+  }
+  // Screen positions out of range are clamped before they are mapped back.
+  EXPECT_EQ(ScreenToWindow(-5, 900, picture, 640, 200), ScreenToWindow(0, 199, picture, 640, 200));
+}
+
+}  // namespace
+}  // namespace px
