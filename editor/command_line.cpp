@@ -1,0 +1,99 @@
+#include "editor/command_line.h"
+
+#include <optional>
+
+namespace px {
+namespace {
+
+constexpr std::string_view kAdapterOption = "--adapter=";
+
+// Takes --adapter=NAME into the result; false when arg is not that option.
+bool TakeAdapter(std::string_view arg, EditorCommandLine& result) {
+  if (arg.substr(0, kAdapterOption.size()) != kAdapterOption) return false;
+  const std::string_view name = arg.substr(kAdapterOption.size());
+  if (std::optional<Adapter> adapter = AdapterFromName(name)) {
+    result.adapter = *adapter;
+  } else {
+    result.action = CommandLineAction::kRefuse;
+    result.error = "unknown adapter \"" + std::string(name) +
+                   "\" (cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270)";
+  }
+  return true;
+}
+
+EditorCommandLine Refuse(std::string error) {
+  EditorCommandLine result;
+  result.action = CommandLineAction::kRefuse;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& args) {
+  EditorCommandLine result;
+  for (std::string_view arg : args) {
+    if (arg == "--help") {
+      result.action = CommandLineAction::kHelp;
+      return result;
+    }
+    if (!TakeAdapter(arg, result)) return Refuse("unexpected argument \"" + std::string(arg) + "\"");
+    if (result.action == CommandLineAction::kRefuse) return result;
+  }
+  return result;
+}
+
+EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args) {
+  EditorCommandLine result;
+  bool have_script = false;
+  for (std::string_view arg : args) {
+    if (arg == "--help") {
+      result.action = CommandLineAction::kHelp;
+      return result;
+    }
+    if (TakeAdapter(arg, result)) {
+      if (result.action == CommandLineAction::kRefuse) return result;
+      continue;
+    }
+    if (arg.size() > 1 && arg.substr(0, 2) == "--") {
+      return Refuse("unknown option \"" + std::string(arg) + "\"");
+    }
+    if (have_script) return Refuse("more than one script: \"" + std::string(arg) + "\"");
+    result.script = arg;
+    have_script = true;
+  }
+  if (!have_script) return Refuse("no script given");
+  return result;
+}
+
+std::vector<std::string_view> EditorUsage() {
+  return {
+      "Usage: pixellary [--adapter=NAME]",
+      "PIXELLARY, the icon editor: paint icons of up to 50 x 50 cells with the",
+      "mouse and save them as ICS sources and ICN device images.",
+      "  --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,",
+      "                  ega64, egamono, herc, att400, vga (the default), pc3270",
+      "  --help          this text",
+      "Without a mouse (no display) the editor ends with exit code 1.",
+      "pixellary-play [--adapter=NAME] SCRIPT replays a script of pointer and key",
+      "actions in the editor; see pixellary-play --help.",
+  };
+}
+
+std::vector<std::string_view> PlayUsage() {
+  return {
+      "Usage: pixellary-play [--adapter=NAME] SCRIPT",
+      "Runs PIXELLARY in the current directory with no window and replays SCRIPT,",
+      "one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],",
+      "key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png",
+      "(an indexed PNG of the screen), and nomouse on the first line.",
+      "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270",
+      "  --help          this text",
+      "Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot",
+      "run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a",
+      "script that cannot be read or does not parse, a shot that cannot be",
+      "written, or a script that runs out before the editor quits.",
+  };
+}
+
+}  // namespace px

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics_modes.h"
+
+// The command lines of pixellary and pixellary-play.
+namespace px {
+
+enum class CommandLineAction { kRun, kHelp, kRefuse };
+
+struct EditorCommandLine {
+  CommandLineAction action = CommandLineAction::kRun;
+  Adapter adapter = Adapter::kVga;
+  std::string script;  // pixellary-play only
+  std::string error;   // kRefuse: what was wrong, naming the argument
+};
+
+// pixellary [--adapter=NAME] | --help
+EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& args);
+// pixellary-play [--adapter=NAME] SCRIPT | --help
+EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args);
+
+// Usage texts, one line an element.
+std::vector<std::string_view> EditorUsage();
+std::vector<std::string_view> PlayUsage();
+
+// Exit codes of pixellary-play besides the editor's own (0 after Quit, 1 when
+// it could not run): the tool could not play the script.
+constexpr int kPlayFailed = 2;
+
+}  // namespace px

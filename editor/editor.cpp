@@ -1,0 +1,47 @@
+#include "editor/editor.h"
+
+namespace px {
+
+Editor::Editor(Machine& machine_in, ExitChain& exit_chain_in)
+    : machine(machine_in),
+      exit_chain(exit_chain_in),
+      graph(machine_in),
+      mouse(machine_in),
+      menu_layer{graph, mouse, mouse.MouseInstalled()},
+      pick_layer{graph, mouse, mouse.MouseInstalled()},
+      grid(graph, mouse) {}
+
+void StartGraphics(Editor& editor) {
+  // CGA also serves MCGA; EGAVGA serves EGA, EGA64, EGA monochrome and VGA.
+  // No IBM 8514 driver is linked in. Registration results are not tested.
+  for (int driver : {kCGA, kEGA, kHercMono, kATT400, kPC3270}) {
+    editor.graph.RegisterBGIdriver(driver);
+  }
+  int driver = kDetect;
+  int mode = 0;
+  editor.graph.DetectGraph(driver, mode);
+  editor.startup_driver = static_cast<int16_t>(driver);
+  editor.startup_mode = static_cast<int16_t>(mode);
+  // Not tested: without graphics the first drawing call stops the program
+  // with the graphics layer's own message.
+  editor.graph.InitGraph(driver, mode, "");
+}
+
+int RunPixellary(Machine& machine, ExitChain& exit_chain) {
+  Editor editor(machine, exit_chain);
+  try {
+    return RunProgram(exit_chain, [&editor] {
+      StartGraphics(editor);
+      ResetEditor(editor);
+      RunEditor(editor);
+      editor.graph.CloseGraph();
+      return 0;
+    });
+  } catch (...) {
+    // The exit handler refers to this editor: run it while it still exists.
+    exit_chain.Run();
+    throw;
+  }
+}
+
+}  // namespace px

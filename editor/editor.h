@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/icon_grid.h"
+#include "editor/mode_select.h"
+#include "iconfile/icon_files.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "screenkit/graph/graph.h"
+#include "screenkit/menu/menu.h"
+#include "screenkit/mouse/mouse.h"
+#include "screenkit/picklist/picklist.h"
+
+// The icon editor's state for one run, and its start-up and main loop.
+namespace px {
+
+struct Editor {
+  Editor(Machine& machine, ExitChain& exit_chain);
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  int foreground() const { return grid.foreground(); }
+
+  Machine& machine;
+  ExitChain& exit_chain;
+  Graph graph;
+  Mouse mouse;
+  // Each layer notes at start-up whether a mouse driver is resident.
+  MenuLayer menu_layer;
+  PickListLayer pick_layer;
+  // Panels 1 to 4: main menu, SIZE, SHIFT, COLORS.
+  MenuSystem menu;
+  ModeLists mode_lists;
+  IconGrid grid;
+  // What DetectGraph found; a failed mode change falls back to it.
+  int16_t startup_driver = 0;
+  int16_t startup_mode = 0;
+  // 1 when the editor ends for want of a mouse driver; the exit handler reads it.
+  uint8_t no_mouse = 0;
+  // The last text accepted at a file name prompt.
+  std::string file_name;
+  IcsHeader ics_header;
+  IcnHeader icn_header;
+};
+
+// The whole program on a machine: registers the drivers, starts the detected
+// mode, runs the editor until Quit and closes graphics; the exit chain runs at
+// every end. Returns the exit code: 0 after Quit, 1 without a mouse driver or
+// when graphics could not start. An exception from the machine (a script that
+// ran out) still runs the exit chain, then goes on to the caller.
+int RunPixellary(Machine& machine, ExitChain& exit_chain);
+
+// Program start up to the first ResetEditor: the five linked-in drivers
+// registered, DetectGraph, InitGraph with the detected driver and mode.
+void StartGraphics(Editor& editor);
+
+// The icon reset to an empty 30 x 25, the menu panels and mode lists built
+// for the current mode.
+void ResetEditor(Editor& editor);
+// Clears the screen and draws the frame, grid, readouts, captions and panels.
+void DrawScreen(Editor& editor);
+// Installs the exit handler, ends the program (Halt(1)) without a mouse
+// driver, sets up the pointer, draws the screen and runs CommandLoop.
+void RunEditor(Editor& editor);
+// Polls keys and mouse and runs commands until Quit is confirmed.
+void CommandLoop(Editor& editor);
+// The command code of a press: 1 on the grid, a menu item's code for a left
+// press on it (released over it), else 0.
+int CommandAt(Editor& editor, int x, int y, int buttons);
+// Hides and frees the panels, frees the mode lists, closes graphics.
+void DisposeScreenObjects(Editor& editor);
+
+}  // namespace px

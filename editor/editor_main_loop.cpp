@@ -1,0 +1,286 @@
+#include <algorithm>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/icon_io.h"
+#include "editor/prompts.h"
+
+namespace px {
+namespace {
+
+enum Panel : int { kMainMenu = 1, kSizePanel = 2, kShiftPanel = 3, kColorsPanel = 4 };
+
+// The four arrows of the default font: up, down, right, left.
+constexpr char kArrows[] = {30, 31, 16, 17};
+constexpr unsigned char kFullBlock = 219;
+
+// The COLORS panel has room for colour numbers 0 to 15 (codes 14 to 29).
+constexpr int kMaxPanelColour = 15;
+
+// Command codes of a press.
+enum Command : int {
+  kNothing = 0,
+  kGrid = 1,
+  kQuit = 2,
+  kSave = 3,
+  kLoad = 4,
+  kNew = 5,
+  kHelp = 6,
+  kFill = 7,
+  kGraphicsMode = 8,
+  kAbout = 9,
+  kSizeUp = 10,
+  kSizeDown = 11,
+  kSizeRight = 12,
+  kSizeLeft = 13,
+  kFirstColour = 14,
+  kLastColour = 29,
+  kShiftUp = 30,
+  kShiftDown = 31,
+  kShiftRight = 32,
+  kShiftLeft = 33,
+};
+
+// The preview's top edge, from which the left column's lines are placed.
+constexpr int kPy = IconGrid::kPreviewY;
+
+int MainMenuY(const Editor& editor) { return editor.graph.GetMaxY() - 35; }
+
+// Writes text one letter below the other, letter i at y = top + 8 i.
+void DrawCaption(Editor& editor, int x, int top, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    editor.graph.OutTextXY(x, top + 8 * static_cast<int>(i + 1), text.substr(i, 1));
+  }
+}
+
+void BuildPanels(Editor& editor) {
+  MenuSystem& menu = editor.menu;
+  const int max_x = editor.graph.GetMaxX();
+  const int fg = editor.foreground();
+  menu.Init(editor.menu_layer);
+
+  const auto add_panel = [&](int x, int y, int spacing, bool vertical) {
+    menu.AddPanel(x, y, spacing, /*framed=*/false, vertical);
+    menu.SetBackColor(menu.count(), 0);
+    menu.SetBorderColor(menu.count(), fg);
+  };
+
+  add_panel(1, MainMenuY(editor), 17, /*vertical=*/false);
+  for (const char* text :
+       {"Quit", "Save", "Load", "New", "Help", "Fill", "Graphics Mode", "About"}) {
+    menu.AddItem(kMainMenu, text, 0, fg, /*rounded=*/true, /*shadow=*/true);
+  }
+  add_panel(max_x - 125, 16, 6, true);
+  for (char arrow : kArrows) menu.AddItem(kSizePanel, std::string(1, arrow), 0, fg, true, false);
+  add_panel(max_x - 125, 81, 6, true);
+  for (char arrow : kArrows) menu.AddItem(kShiftPanel, std::string(1, arrow), 0, fg, false, false);
+  add_panel(max_x - 60, 16, 7, true);
+  const int last_colour = std::min(editor.graph.GetMaxColor(), kMaxPanelColour);
+  for (int c = 0; c <= last_colour; ++c) {
+    menu.AddItem(kColorsPanel, std::string(1, static_cast<char>(kFullBlock)), c, 0, true, false);
+  }
+}
+
+char UpperKey(uint8_t ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
+}
+
+void SetRatio(Editor& editor, int ratio) {
+  editor.grid.set_size_ratio(ratio);
+  editor.grid.ShowSizeRatio();
+}
+
+void SetDrawingColour(Editor& editor, int colour) {
+  editor.grid.set_drawing_colour(colour);
+  editor.grid.ShowDrawingColor();
+}
+
+void ActOnKey(Editor& editor, char key, bool& quit) {
+  IconGrid& grid = editor.grid;
+  if (key >= '1' && key <= '9') {
+    SetRatio(editor, key - '0');
+    return;
+  }
+  switch (key) {
+    case 'A': ShowAbout(editor); break;
+    case 'H': ShowHelp(editor); break;
+    case 'Q':
+      if (Confirm(editor)) quit = true;
+      break;
+    case 'N':
+      if (Confirm(editor)) grid.NewIcon();
+      break;
+    case 'F': grid.FillGrid(); break;
+    case 'S': SaveIcon(editor); break;
+    case 'L': LoadIcon(editor); break;
+    case '+': grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow); break;
+    case '-': grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink); break;
+    default: break;  // "0" and "G" among them: Graphics Mode has no key
+  }
+}
+
+void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& quit) {
+  IconGrid& grid = editor.grid;
+  if (code >= kFirstColour && code <= kLastColour) {
+    SetDrawingColour(editor, code - kFirstColour);
+    return;
+  }
+  switch (code) {
+    case kGrid: grid.PaintStroke(x, y, buttons); break;
+    case kQuit:
+      if (Confirm(editor)) quit = true;
+      break;
+    case kSave: SaveIcon(editor); break;
+    case kLoad: LoadIcon(editor); break;
+    case kNew:
+      if (Confirm(editor)) grid.NewIcon();
+      break;
+    case kHelp: ShowHelp(editor); break;
+    case kFill: grid.FillGrid(); break;
+    case kGraphicsMode: SelectGraphicsMode(editor); break;
+    case kAbout: ShowAbout(editor); break;
+    case kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
+    case kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
+    case kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
+    case kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
+    case kShiftUp: grid.ShiftUp(); break;
+    case kShiftDown: grid.ShiftDown(); break;
+    case kShiftRight: grid.ShiftRight(); break;
+    case kShiftLeft: grid.ShiftLeft(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void ResetEditor(Editor& editor) {
+  Graph& graph = editor.graph;
+  IconGrid& grid = editor.grid;
+  editor.file_name.clear();
+  grid.set_size_ratio(1);
+  grid.set_size(30, 25);
+  grid.ComputeCellSize(30, 25);
+  grid.set_foreground(graph.GetMaxColor());
+  graph.SetColor(editor.foreground());
+  grid.ClearCells();
+  editor.mouse.SetMouseXRange(0, graph.GetMaxX());
+  editor.mouse.SetMouseYRange(0, graph.GetMaxY());
+  BuildPanels(editor);
+  BuildModeLists(editor);
+}
+
+void DrawScreen(Editor& editor) {
+  Graph& graph = editor.graph;
+  IconGrid& grid = editor.grid;
+  const int max_x = graph.GetMaxX();
+  editor.mouse.HideMouse();
+  graph.ClearDevice();
+
+  const int frame_bottom = MainMenuY(editor) - 12;
+  graph.SetColor(editor.foreground());
+  graph.Rectangle(1, 1, max_x, frame_bottom);
+  graph.Line(115, 1, 115, frame_bottom);
+  graph.Line(1, kPy + 55, 115, kPy + 55);
+  graph.Line(max_x - 150, 1, max_x - 150, frame_bottom);
+
+  grid.UpdateGridExtent();
+  grid.DrawGrid();
+
+  const int colour_y = kPy + 84;
+  const int ratio_y = colour_y + 35;
+  graph.OutTextXY(6, kPy + 57, "Grid: ");
+  graph.OutTextXY(6, kPy + 66, "X: ");
+  graph.OutTextXY(6, kPy + 75, "Y: ");
+  graph.OutTextXY(6, colour_y, "Drawing Color");
+  graph.OutTextXY(6, ratio_y, "Size Ratio:");
+
+  grid.set_drawing_colour(1);
+  grid.ShowDrawingColor();
+  grid.ShowGridSize();
+  grid.ShowSizeRatio();
+
+  graph.OutTextXY(IconGrid::kPreviewX, 3, "Icon");
+  graph.OutTextXY(max_x - 110, 3, "Tool Menu");
+  DrawCaption(editor, max_x - 140, 8, "SIZE");
+  DrawCaption(editor, max_x - 80, 8, "COLORS");
+  DrawCaption(editor, max_x - 140, 73, "SHIFT");
+
+  editor.menu.Show();
+  editor.mouse.ShowMouse();
+}
+
+void RunEditor(Editor& editor) {
+  editor.no_mouse = 0;
+  editor.exit_chain.Install([&editor] { EditorExitHandler(editor); });
+  if (!editor.mouse.MouseInstalled()) {
+    editor.no_mouse = 1;
+    Halt(1);
+  }
+  const int max_x = editor.graph.GetMaxX();
+  const int max_y = editor.graph.GetMaxY();
+  editor.mouse.SetMousePos(max_x / 2, max_y / 2);
+  editor.mouse.SetMouseXRange(0, max_x);
+  editor.mouse.SetMouseYRange(0, max_y);
+  DrawScreen(editor);
+  editor.mouse.ShowMouse();
+  CommandLoop(editor);
+}
+
+void CommandLoop(Editor& editor) {
+  bool quit = false;
+  GridCell shown{0, 0};
+  Machine& machine = editor.machine;
+  IconGrid& grid = editor.grid;
+  while (!quit) {
+    if (machine.KeyPressed()) {
+      const uint8_t ch = machine.ReadKey();
+      if (ch == 0) {
+        // A key without a character: its scan code follows and is dropped, so
+        // an arrow or function key never acts as the letter of its code.
+        machine.ReadKey();
+      } else {
+        ActOnKey(editor, UpperKey(ch), quit);
+      }
+    }
+    int x = 0;
+    int y = 0;
+    int buttons = 0;
+    editor.mouse.GetMouse(x, y, buttons);
+    if (grid.InsideGrid(x, y)) {
+      const GridCell at = grid.PointToCell(x, y);
+      if (at != shown) {
+        shown = at;
+        grid.ShowCellPosition(at.column, at.row);
+      }
+    }
+    if (buttons != 0) {
+      ActOnCommand(editor, CommandAt(editor, x, y, buttons), x, y, buttons, quit);
+    }
+    if (buttons == 1) {
+      int held = buttons;
+      while (held != 0) editor.mouse.GetMouse(x, y, held);
+    }
+  }
+}
+
+int CommandAt(Editor& editor, int x, int y, int buttons) {
+  if (editor.grid.InsideGrid(x, y)) return kGrid;
+  if (buttons != 1) return kNothing;
+  const MenuPick pick = editor.menu.Pick(x, y);
+  switch (pick.panel) {
+    case kMainMenu: return pick.item + 1;
+    case kSizePanel: return pick.item + 9;
+    case kShiftPanel: return pick.item + 29;
+    case kColorsPanel: return pick.item + 13;
+    default: return kNothing;
+  }
+}
+
+void DisposeScreenObjects(Editor& editor) {
+  editor.menu.Hide();
+  editor.menu.Free();
+  FreeModeLists(editor);
+  editor.graph.CloseGraph();
+}
+
+}  // namespace px

@@ -1,0 +1,215 @@
+#include "editor/icon_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+// Where the readouts' values go.
+constexpr int kColumnValueX = 30, kColumnValueY = 79;
+constexpr int kRowValueX = 30, kRowValueY = 88;
+constexpr int kGridSizeX = 54, kGridSizeY = 70;
+constexpr int kRatioX = 102, kRatioY = 132;
+
+// The preview area, cleared to 0 around the icon so a capture's extra column
+// and row are background.
+constexpr int kPreviewRight = IconGrid::kPreviewX + IconGrid::kMaxSize;
+constexpr int kPreviewBottom = IconGrid::kPreviewY + IconGrid::kMaxSize;
+
+int CellSize(int max, int count) {
+  const double half = std::round(static_cast<double>(max) / count / 2.0);
+  return static_cast<int>(std::round(static_cast<double>(max / count) - half + 0.5));
+}
+
+// A point's offset from the grid's edge over the cell size, rounded up; 0
+// (the edge itself) counts as the first cell.
+int CellOf(int offset, int cell_size) { return std::max(1, (offset + cell_size - 1) / cell_size); }
+
+int Resized(int value, SizeChange change, int ratio) {
+  switch (change) {
+    case SizeChange::kGrow: return std::min(value + ratio, IconGrid::kMaxSize);
+    case SizeChange::kShrink: return std::max(value - ratio, IconGrid::kMinSize);
+    case SizeChange::kKeep: break;
+  }
+  return value;
+}
+
+}  // namespace
+
+void IconGrid::ComputeCellSize(int width, int height) {
+  cell_width_ = static_cast<int16_t>(CellSize(graph_.GetMaxX(), width));
+  cell_height_ = static_cast<int16_t>(CellSize(graph_.GetMaxY(), height));
+}
+
+void IconGrid::UpdateGridExtent() {
+  right_ = static_cast<int16_t>(kLeft + width_ * cell_width_);
+  bottom_ = static_cast<int16_t>(kTop + height_ * cell_height_);
+}
+
+void IconGrid::DrawGrid() {
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.SetColor(foreground_);
+  graph_.Bar(kLeft, kTop, right_, bottom_);
+  graph_.Rectangle(kLeft, kTop, right_, bottom_);
+  for (int i = 1; i < width_; ++i) {
+    const int x = kLeft + i * cell_width_;
+    graph_.Line(x, kTop, x, bottom_);
+  }
+  for (int i = 1; i < height_; ++i) {
+    const int y = kTop + i * cell_height_;
+    graph_.Line(kLeft, y, right_, y);
+  }
+}
+
+void IconGrid::DrawCell(uint8_t colour, int column, int row) {
+  const int x = kLeft + (column - 1) * cell_width_ + 1;
+  const int y = kTop + (row - 1) * cell_height_ + 1;
+  graph_.SetFillStyle(SolidFill, colour);
+  graph_.Bar(x, y, x + cell_width_ - 2, y + cell_height_ - 2);
+  graph_.PutPixel(kPreviewX + column - 1, kPreviewY + row - 1, colour);
+  graph_.SetColor(foreground_);
+}
+
+void IconGrid::RedrawCells() {
+  mouse_.HideMouse();
+  for (int r = 1; r <= height_; ++r) {
+    for (int c = 1; c <= width_; ++c) DrawCell(cell(c, r), c, r);
+  }
+  mouse_.ShowMouse();
+}
+
+bool IconGrid::InsideGrid(int x, int y) const {
+  return x >= kLeft && x <= right_ && y >= kTop && y <= bottom_;
+}
+
+GridCell IconGrid::PointToCell(int x, int y) const {
+  return {CellOf(x - kLeft, cell_width_), CellOf(y - kTop, cell_height_)};
+}
+
+void IconGrid::ShowCellPosition(int column, int row) {
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.SetColor(foreground_);
+  graph_.Bar(kColumnValueX, kColumnValueY, kColumnValueX + 20, kColumnValueY + 9);
+  graph_.OutTextXY(kColumnValueX, kColumnValueY, IntToText(column));
+  graph_.Bar(kRowValueX, kRowValueY, kRowValueX + 20, kRowValueY + 9);
+  graph_.OutTextXY(kRowValueX, kRowValueY, IntToText(row));
+}
+
+void IconGrid::ShowGridSize() {
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.SetColor(foreground_);
+  graph_.Bar(kGridSizeX, kGridSizeY, kGridSizeX + 56, kGridSizeY + 9);
+  graph_.OutTextXY(kGridSizeX, kGridSizeY, IntToText(width_) + " x " + IntToText(height_));
+}
+
+void IconGrid::ShowSizeRatio() {
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.SetColor(foreground_);
+  graph_.Bar(kRatioX, kRatioY, kRatioX + 8, kRatioY + 9);
+  graph_.OutTextXY(kRatioX, kRatioY, IntToText(size_ratio_));
+}
+
+void IconGrid::ShowDrawingColor() {
+  graph_.SetColor(foreground_);
+  graph_.Rectangle(14, 107, 94, 127);
+  graph_.SetFillStyle(SolidFill, drawing_colour_);
+  graph_.Bar(15, 108, 93, 126);
+}
+
+void IconGrid::PaintStroke(int x, int y, int buttons) {
+  GridCell last{0, 0};
+  while (buttons == 1 || buttons == 2) {
+    if (InsideGrid(x, y)) {
+      const GridCell at = PointToCell(x, y);
+      if (at != last) {
+        mouse_.HideMouse();
+        last = at;
+        ShowCellPosition(at.column, at.row);
+        const uint8_t colour = buttons == 1 ? drawing_colour_ : 0;
+        DrawCell(colour, at.column, at.row);
+        set_cell(at.column, at.row, colour);
+        mouse_.ShowMouse();
+      }
+    }
+    mouse_.GetMouse(x, y, buttons);
+  }
+}
+
+void IconGrid::FillGrid() {
+  for (int c = 1; c <= width_; ++c) {
+    for (int r = 1; r <= height_; ++r) set_cell(c, r, drawing_colour_);
+  }
+  RedrawCells();
+}
+
+void IconGrid::NewIcon() {
+  ClearCells();
+  RebuildGrid();
+}
+
+void IconGrid::RebuildGrid() {
+  mouse_.HideMouse();
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.Bar(kLeft, kTop, right_, bottom_);
+  graph_.Bar(kPreviewX, kPreviewY, kPreviewRight, kPreviewBottom);
+  ComputeCellSize(width_, height_);
+  UpdateGridExtent();
+  ShowGridSize();
+  DrawGrid();
+  RedrawCells();
+  mouse_.ShowMouse();
+}
+
+void IconGrid::ResizeGrid(SizeChange width, SizeChange height) {
+  set_size(Resized(width_, width, size_ratio_), Resized(height_, height, size_ratio_));
+  RebuildGrid();
+}
+
+// Each shift goes over the whole 50 x 50 array, hidden cells included, so a
+// row or column shifted out of view comes back after 50 shifts.
+
+void IconGrid::ShiftUp() {
+  std::array<uint8_t, kGridCells> buffer{};
+  for (int c = 1; c <= kGridCells; ++c) buffer[c - 1] = cell(c, 1);
+  for (int c = 1; c <= kGridCells; ++c) {
+    for (int r = 2; r <= kGridCells; ++r) set_cell(c, r - 1, cell(c, r));
+  }
+  for (int c = 1; c <= kGridCells; ++c) set_cell(c, kGridCells, buffer[c - 1]);
+  RedrawCells();
+}
+
+void IconGrid::ShiftDown() {
+  std::array<uint8_t, kGridCells> buffer{};
+  for (int c = 1; c <= kGridCells; ++c) buffer[c - 1] = cell(c, kGridCells);
+  for (int c = 1; c <= kGridCells; ++c) {
+    for (int r = kGridCells - 1; r >= 1; --r) set_cell(c, r + 1, cell(c, r));
+  }
+  for (int c = 1; c <= kGridCells; ++c) set_cell(c, 1, buffer[c - 1]);
+  RedrawCells();
+}
+
+void IconGrid::ShiftLeft() {
+  std::array<uint8_t, kGridCells> buffer{};
+  for (int r = 1; r <= kGridCells; ++r) buffer[r - 1] = cell(1, r);
+  for (int c = 2; c <= kGridCells; ++c) {
+    for (int r = 1; r <= kGridCells; ++r) set_cell(c - 1, r, cell(c, r));
+  }
+  for (int r = 1; r <= kGridCells; ++r) set_cell(kGridCells, r, buffer[r - 1]);
+  RedrawCells();
+}
+
+void IconGrid::ShiftRight() {
+  std::array<uint8_t, kGridCells> buffer{};
+  for (int r = 1; r <= kGridCells; ++r) buffer[r - 1] = cell(kGridCells, r);
+  for (int c = kGridCells - 1; c >= 1; --c) {
+    for (int r = 1; r <= kGridCells; ++r) set_cell(c + 1, r, cell(c, r));
+  }
+  for (int r = 1; r <= kGridCells; ++r) set_cell(1, r, buffer[r - 1]);
+  RedrawCells();
+}
+
+}  // namespace px

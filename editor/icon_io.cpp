@@ -1,0 +1,93 @@
+#include "editor/icon_io.h"
+
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/prompts.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+constexpr int kNameLimit = 8;
+constexpr int kDescriptionLimit = static_cast<int>(kDescriptionCapacity);
+
+int PromptY(const Editor& editor) { return editor.graph.GetMaxY() - 9; }
+
+void WriteIcs(Editor& editor, const std::string& description, const std::string& name) {
+  IcsHeader& header = editor.ics_header;
+  header.width = static_cast<int16_t>(editor.grid.width());
+  header.height = static_cast<int16_t>(editor.grid.height());
+  header.description.set(description);
+  // Written beside the file and renamed over it: a failure leaves any old
+  // file as it was. No file error is shown.
+  WriteIcsFile(name, header, editor.grid.cells());
+}
+
+// The ICN image is the preview as it stands, one pixel a cell, with one more
+// column and row of background: (25, 13) to (25 + width, 13 + height).
+void WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
+  Graph& graph = editor.graph;
+  IcnHeader& header = editor.icn_header;
+  const int width = editor.grid.width();
+  const int height = editor.grid.height();
+  header.width = static_cast<int16_t>(width);
+  header.height = static_cast<int16_t>(height);
+  header.description.set(description);
+  header.name.set(UpperCase(name));
+
+  const int x1 = IconGrid::kPreviewX;
+  const int y1 = IconGrid::kPreviewY;
+  header.image_size = graph.ImageSize(x1, y1, x1 + width, y1 + height);
+  std::vector<uint8_t> image(header.image_size);
+  editor.mouse.HideMouse();
+  if (!image.empty()) graph.GetImage(x1, y1, x1 + width, y1 + height, image.data());
+  editor.mouse.ShowMouse();
+  WriteIcnFile(name, header, image);
+}
+
+}  // namespace
+
+IconFileNames FileNamesFor(std::string_view typed) {
+  const std::string base = StripChar(typed, 'A', '.');
+  return {base + ".ICS", base + ".ICN"};
+}
+
+std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message) {
+  std::string text = editor.file_name;
+  bool cancelled = false;
+  PromptLine(editor, 1, PromptY(editor), kNameLimit, message, text, cancelled);
+  if (!cancelled) editor.file_name = text;
+  if (editor.file_name.empty() || cancelled) return std::nullopt;
+  return FileNamesFor(editor.file_name);
+}
+
+void SaveIcon(Editor& editor) {
+  const std::optional<IconFileNames> names =
+      PromptFileName(editor, "File name to save (8 chars only): ");
+  if (!names) return;
+  std::string description;
+  bool cancelled = false;
+  PromptLine(editor, 1, PromptY(editor), kDescriptionLimit, "Icon description (25 chars max.): ",
+             description, cancelled);
+  if (cancelled) return;
+  WriteIcs(editor, description, names->ics);
+  WriteIcn(editor, description, names->icn);
+}
+
+void LoadIcon(Editor& editor) {
+  const std::optional<IconFileNames> names =
+      PromptFileName(editor, "File name to load (8 chars only): ");
+  if (!names) return;
+  // Read into temporaries: a file that cannot be opened, is short, or holds a
+  // size the grid cannot show changes nothing.
+  IcsHeader header;
+  CellArray cells{};
+  if (ReadIcsFile(names->ics, &header, &cells) != kDosOk || !IcsSizeValid(header)) return;
+  editor.ics_header = header;
+  editor.grid.set_cells(cells);
+  editor.grid.set_size(header.width, header.height);
+  editor.grid.RebuildGrid();
+}
+
+}  // namespace px

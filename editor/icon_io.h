@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The Save and Load commands: NAME.ICS (the cells) and NAME.ICN (the header
+// and the preview captured with GetImage). No file error is shown and none
+// stops the editor.
+namespace px {
+
+struct Editor;
+
+// The ICS and ICN names a typed file name gives: its dots removed, then the
+// extension; case and blanks as typed.
+struct IconFileNames {
+  std::string ics;
+  std::string icn;
+};
+IconFileNames FileNamesFor(std::string_view typed);
+
+// The file name prompt shared by Save and Load, the remembered name as its
+// initial text. An accepted text is remembered, empty or not; the names
+// follow unless the prompt was cancelled or the name is empty.
+std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message);
+
+// Save writes both files, each beside its target and renamed over it, so a
+// failed write never damages a good file; one failing does not stop the other.
+void SaveIcon(Editor& editor);
+// Load replaces the icon only by a whole ICS file of 2530 bytes or more whose
+// width and height lie in 2..50; anything else changes nothing.
+void LoadIcon(Editor& editor);
+
+}  // namespace px
