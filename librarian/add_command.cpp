@@ -1,0 +1,79 @@
+#include "librarian/add_command.h"
+
+#include <string>
+
+#include "iconfile/icon_files.h"
+#include "librarian/library_appender.h"
+#include "librarian/library_header.h"
+#include "platform/dos_files.h"
+#include "platform/little_endian.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+
+FileStatus ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state) {
+  DosFile file;
+  // Opening first and asking the directory search only when that fails
+  // answers as the search would, without a directory scan per file.
+  if (int error = file.OpenReadWrite(name); error != kDosOk) {
+    if (!FileExists(name)) {
+      *state = IconFileState::kMissing;
+      return FileStatus::Ok();
+    }
+    return FileStatus::Fail(error, "open", name);
+  }
+  uint64_t size = 0;
+  if (int error = file.Size(&size); error != kDosOk) return FileStatus::Fail(error, "size", name);
+  *state = IconFileState::kNotIcn;
+  if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return FileStatus::Ok();
+  bytes->resize(size);
+  std::span<uint8_t> data(*bytes);
+  if (int error = file.ReadExact(data.first(kIcnHeaderSize)); error != kDosOk) {
+    return FileStatus::Fail(error, "read", name);
+  }
+  if (kIcnHeaderSize + GetU32(&data[43]) != size) return FileStatus::Ok();
+  if (int error = file.ReadExact(data.subspan(kIcnHeaderSize)); error != kDosOk) {
+    return FileStatus::Fail(error, "read", name);
+  }
+  if (int error = file.Close(); error != kDosOk) return FileStatus::Fail(error, "close", name);
+  *state = IconFileState::kWhole;
+  return FileStatus::Ok();
+}
+
+CommandResult AddIcons(Console& console, const CommandLine& command) {
+  const std::string& name = command.library;
+  LibraryAppender library(name);
+  console.Line();
+  if (!FileExists(name)) {
+    console.Line("Creating " + name);
+    if (FileStatus status = library.Create(name); !status.ok()) return CommandResult::Failed(status);
+  } else {
+    console.Line("Updating " + name);
+    if (FileStatus status = library.Open(name); !status.ok()) {
+      if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, name);
+      return CommandResult::Failed(status);
+    }
+  }
+  console.Line();
+  std::vector<uint8_t> bytes;
+  for (const std::string& icon : command.icons) {
+    IconFileState state = IconFileState::kMissing;
+    if (FileStatus status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
+      return CommandResult::Failed(status);
+    }
+    if (state == IconFileState::kMissing) {
+      console.Line("File " + icon + " does not exist.");
+    } else if (state == IconFileState::kNotIcn) {
+      console.Line("File " + icon + " is not an ICN file; not added.");
+    } else if (library.Full()) {
+      console.Line("File " + icon + " not added: " + name + " already holds 65535 icons.");
+    } else {
+      console.Line("Adding " + icon + ". . .");
+      if (FileStatus status = library.Append(bytes); !status.ok()) return CommandResult::Failed(status);
+    }
+  }
+  if (FileStatus status = library.Finish(); !status.ok()) return CommandResult::Failed(status);
+  return CommandResult::Done();
+}
+
+}  // namespace px

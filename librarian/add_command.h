@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "librarian/command_line.h"
+#include "librarian/command_result.h"
+#include "platform/program.h"
+
+namespace px {
+
+enum class IconFileState { kWhole, kMissing, kNotIcn };
+
+// Reads the file to add whole, when it is one whole ICN file: at least the
+// 47-byte header, 47 + its image size long, and below 64 KB. A file that does
+// not exist is kMissing; any other file is kNotIcn and is not read into
+// memory. A file that exists but cannot be opened is a failure.
+FileStatus ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state);
+
+// -A: appends the named ICN files, unchanged, to the library, which is
+// created when it does not exist. Missing files, files that are not whole ICN
+// files and files beyond the 65,535th member are each reported and skipped.
+CommandResult AddIcons(Console& console, const CommandLine& command);
+
+}  // namespace px

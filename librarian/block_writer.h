@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace px {
+
+// Exact-count writes to an open file through one fixed buffer; Flush hands
+// the buffered bytes to the file. Nothing is written behind the caller's back
+// after a failure: the first error is returned and the buffer dropped.
+class BlockWriter {
+ public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  explicit BlockWriter(DosFile& file);
+
+  int Write(std::span<const uint8_t> data);
+  int Flush();
+
+ private:
+  DosFile* file_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace px

@@ -1,0 +1,43 @@
+#include "librarian/block_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using BlockWriterTest = px::testing::TempDirTest;
+
+TEST_F(BlockWriterTest, SmallAndLargeWritesLandInOrder) {
+  std::vector<uint8_t> expected;
+  DosFile file;
+  ASSERT_EQ(file.Create("f.bin"), kDosOk);
+  {
+    BlockWriter writer(file);
+    const size_t sizes[] = {13, 47, BlockWriter::kBufferSize - 30, 100,
+                            BlockWriter::kBufferSize * 2, 5};
+    uint8_t value = 0;
+    for (size_t size : sizes) {
+      std::vector<uint8_t> chunk(size, ++value);
+      ASSERT_EQ(writer.Write(chunk), kDosOk);
+      expected.insert(expected.end(), chunk.begin(), chunk.end());
+    }
+    ASSERT_EQ(writer.Flush(), kDosOk);
+  }
+  ASSERT_EQ(file.Close(), kDosOk);
+  EXPECT_EQ(ReadBytes("f.bin"), expected);
+}
+
+TEST_F(BlockWriterTest, NothingReachesTheFileBeforeFlush) {
+  DosFile file;
+  ASSERT_EQ(file.Create("f.bin"), kDosOk);
+  BlockWriter writer(file);
+  ASSERT_EQ(writer.Write(std::vector<uint8_t>(100, 1)), kDosOk);
+  EXPECT_TRUE(ReadBytes("f.bin").empty());
+  ASSERT_EQ(writer.Flush(), kDosOk);
+  EXPECT_EQ(ReadBytes("f.bin").size(), 100u);
+}
+
+}  // namespace
+}  // namespace px

@@ -1,0 +1,68 @@
+#include "librarian/command_line.h"
+
+#include <array>
+#include <utility>
+
+#include "iconfile/icon_files.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, VaultOption>, 6> kOptions = {{
+    {"-A", VaultOption::kAdd},
+    {"-D", VaultOption::kDelete},
+    {"-V", VaultOption::kList},
+    {"-L", VaultOption::kList},
+    {"-E", VaultOption::kExtract},
+    {"-X", VaultOption::kExtractRemove},
+}};
+
+std::string IconName(std::string_view piece) {
+  std::string name(piece.substr(0, kNameCapacity));
+  if (name.find('.') == std::string::npos) {
+    name += ".ICN";
+    name.resize(std::min(name.size(), kNameCapacity));
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string FormLibraryName(std::string_view argument) {
+  std::string name = UpperCase(argument);
+  if (size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
+  return name + ".LIB";
+}
+
+std::vector<std::string> SplitIconList(std::string_view list) {
+  std::string upper = UpperCase(list);
+  std::vector<std::string> names;
+  std::string_view rest(upper);
+  while (true) {
+    size_t plus = rest.find('+');
+    names.push_back(IconName(rest.substr(0, plus)));
+    if (plus == std::string_view::npos) break;
+    rest.remove_prefix(plus + 1);
+  }
+  return names;
+}
+
+std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args) {
+  if (args.empty() || args.size() > 3) return std::nullopt;
+  std::string option = UpperCase(args[0]);
+  CommandLine command;
+  bool known = false;
+  for (const auto& [text, value] : kOptions) {
+    if (option == text) {
+      command.option = value;
+      known = true;
+    }
+  }
+  if (!known) return std::nullopt;
+  command.library = FormLibraryName(args.size() > 1 ? args[1] : std::string());
+  command.icons = SplitIconList(args.size() > 2 ? args[2] : std::string());
+  return command;
+}
+
+}  // namespace px

@@ -1,0 +1,37 @@
+#include "librarian/delete_command.h"
+
+#include "librarian/library_rebuild.h"
+#include "librarian/member_name.h"
+
+namespace px {
+
+CommandResult DeleteMembers(Console& console, const std::string& library,
+                            const std::function<bool(const LibraryMember&)>& chosen) {
+  console.Line();
+  LibraryReader reader(library);
+  if (FileStatus status = reader.Open(library); !status.ok()) {
+    if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, library);
+    return CommandResult::Failed(status);
+  }
+  int removed = 0;
+  FileStatus status = RebuildLibrary(
+      reader, library,
+      [&](const LibraryMember& member) {
+        if (!chosen(member)) return false;
+        console.Line("Deleting " + member.name() + " . . .");
+        return true;
+      },
+      &removed);
+  if (!status.ok()) return CommandResult::Failed(status);
+  console.Line();
+  console.Line(std::to_string(removed) + " icon(s) deleted from " + library);
+  return CommandResult::Done();
+}
+
+CommandResult DeleteIcons(Console& console, const CommandLine& command) {
+  return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
+    return NameRequested(command.icons, member.name());
+  });
+}
+
+}  // namespace px

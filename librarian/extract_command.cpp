@@ -1,0 +1,90 @@
+#include "librarian/extract_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "librarian/delete_command.h"
+#include "librarian/library_rebuild.h"
+#include "librarian/library_reader.h"
+#include "librarian/member_name.h"
+#include "platform/dos_files.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+bool SameFile(std::string_view a, std::string_view b) {
+  std::error_code error;
+  return std::filesystem::equivalent(ResolveName(a), ResolveName(b), error);
+}
+
+// Why a member may not be written to the file its name gives, or null.
+const char* Refusal(const std::string& name, const std::string& library) {
+  if (!PlainFileName(name)) return "not a plain file name";
+  if (UpperCase(name) == kTemporaryLibrary) return "the name of the temporary library";
+  if (SameFile(name, library)) return "it would overwrite the library";
+  return nullptr;
+}
+
+FileStatus WriteMember(const std::string& name, const LibraryMember& member,
+                       const std::vector<uint8_t>& image) {
+  PendingFile file;
+  if (int error = file.Begin(name); error != kDosOk) return FileStatus::Fail(error, "create", name);
+  if (int error = file.file().WriteExact(member.head); error != kDosOk) {
+    return FileStatus::Fail(error, "write", name);
+  }
+  if (int error = file.file().WriteExact(image); error != kDosOk) {
+    return FileStatus::Fail(error, "write", name);
+  }
+  if (int error = file.Commit(); error != kDosOk) return FileStatus::Fail(error, "close", name);
+  return FileStatus::Ok();
+}
+
+}  // namespace
+
+CommandResult ExtractIcons(Console& console, const CommandLine& command, std::vector<int>* extracted) {
+  console.Line();
+  LibraryReader library(command.library);
+  if (FileStatus status = library.Open(command.library); !status.ok()) {
+    if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
+    return CommandResult::Failed(status);
+  }
+  LibraryMember member;
+  std::vector<uint8_t> image;
+  while (!library.AtEnd()) {
+    if (FileStatus status = library.NextMember(&member); !status.ok()) return CommandResult::Failed(status);
+    std::string name = member.name();
+    if (!NameRequested(command.icons, name)) {
+      if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
+      continue;
+    }
+    if (const char* refusal = Refusal(name, command.library)) {
+      console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
+      if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
+      continue;
+    }
+    if (FileStatus status = library.ReadImage(&image); !status.ok()) return CommandResult::Failed(status);
+    console.Text("Extracting " + name + " . . .");
+    console.Return();
+    if (FileStatus status = WriteMember(name, member, image); !status.ok()) {
+      return CommandResult::Failed(status);
+    }
+    console.Line();
+    if (extracted != nullptr) extracted->push_back(member.index);
+  }
+  if (FileStatus status = library.Close(); !status.ok()) return CommandResult::Failed(status);
+  return CommandResult::Done();
+}
+
+CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command) {
+  std::vector<int> extracted;
+  CommandResult result = ExtractIcons(console, command, &extracted);
+  if (result.exit_code != 0 || !result.failure.ok()) return result;
+  return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
+    return std::binary_search(extracted.begin(), extracted.end(), member.index) &&
+           NameRequested(command.icons, member.name());
+  });
+}
+
+}  // namespace px

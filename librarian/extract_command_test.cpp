@@ -1,0 +1,140 @@
+#include "librarian/extract_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "librarian/test_icons.h"
+#include "librarian/test_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using px::testing::kBanner;
+using px::testing::Lines;
+using px::testing::MakeIcn;
+using px::testing::MakeLibrary;
+using px::testing::RunVaultForTest;
+using ExtractIconsTest = px::testing::TempDirTest;
+
+TEST_F(ExtractIconsTest, WritesTheMemberBackByteForByte) {
+  auto a = MakeIcn("A.ICN", "a", 1406), b = MakeIcn("B.ICN", "b", 20);
+  const auto library = MakeLibrary({a, b});
+  WriteBytes("ICONS.LIB", library);
+  WriteBytes("a.icn", {1, 2, 3});  // replaced, as DOS would, whatever its case
+  auto run = RunVaultForTest({"-e", "icons", "a+zzz"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, kBanner + "\r\n\r\nExtracting A.ICN . . .\r\r\n");
+  EXPECT_EQ(ReadBytes("a.icn"), a);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB", "a.icn"}));
+}
+
+TEST_F(ExtractIconsTest, SharedNameLeavesTheLastMember) {
+  auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
+  WriteBytes("ICONS.LIB", MakeLibrary({first, second}));
+  auto run = RunVaultForTest({"-e", "icons", "a"});
+  EXPECT_EQ(run.output,
+            kBanner + "\r\n\r\nExtracting A.ICN . . .\r\r\nExtracting A.ICN . . .\r\r\n");
+  EXPECT_EQ(ReadBytes("A.ICN"), second);
+}
+
+TEST_F(ExtractIconsTest, RefusesNamesThatLeaveTheCurrentDirectory) {
+  using namespace std::string_literals;
+  std::filesystem::create_directory("sub");
+  auto good = MakeIcn("GOOD.ICN", "good", 10);
+  // Names a user can ask for: each reaches a matching member.
+  struct Case {
+    std::string member, request, shown;
+  };
+  const Case cases[] = {
+      {"../EVIL.ICN", "../evil.icn", "\"../EVIL.ICN\""},
+      {"SUB/X.ICN", "sub/x", "\"SUB/X.ICN\""},
+      {"/TMP/X.ICN", "/tmp/x", "\"/TMP/X.ICN\""},
+      {"A\\B.ICN", "a\\b", "\"A\\x5CB.ICN\""},
+      {"..", "..", "\"..\""},
+      {".", ".", "\".\""},
+      {"ICONS.LIB", "icons.lib", "\"ICONS.LIB\""},
+      {"$$$$$$$$.ID", "$$$$$$$$.id", "\"$$$$$$$$.ID\""},
+  };
+  for (const Case& c : cases) {
+    auto evil = MakeIcn(c.member, "evil", 10);
+    const auto library = MakeLibrary({evil, good});
+    WriteBytes("ICONS.LIB", library);
+    auto run = RunVaultForTest({"-e", "icons", c.request + "+good"});
+    EXPECT_EQ(run.exit_code, 0) << c.member;
+    EXPECT_EQ(run.output.find("Extracting " + c.member), std::string::npos) << c.member;
+    EXPECT_NE(run.output.find("Not extracting " + c.shown + ": "), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Extracting GOOD.ICN . . .\r\r\n"), std::string::npos) << c.member;
+    EXPECT_EQ(ReadBytes("GOOD.ICN"), good) << "the other members are still extracted";
+    EXPECT_EQ(ReadBytes("ICONS.LIB"), library) << c.member;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"GOOD.ICN", "ICONS.LIB", "sub"})) << c.member;
+    std::filesystem::remove("GOOD.ICN");
+  }
+  EXPECT_FALSE(Exists("../EVIL.ICN"));
+}
+
+TEST_F(ExtractIconsTest, RefusesNamesNoRequestCanReach) {
+  using namespace std::string_literals;
+  // An empty name or one holding a NUL never equals a requested name; the
+  // refusal is the last line of defence all the same.
+  auto empty = MakeIcn("", "empty", 10);
+  std::vector<uint8_t> nul = MakeIcn("A\0B.ICN"s, "nul", 10);
+  WriteBytes("ICONS.LIB", MakeLibrary({empty, nul}));
+  auto run = RunVaultForTest({"-x", "icons", ".icn+a"});
+  EXPECT_EQ(run.output, Lines({kBanner, "", "", "", "0 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
+}
+
+TEST_F(ExtractIconsTest, ExtractAndRemoveKeepsWhatWasNotWrittenOut) {
+  auto a = MakeIcn("A.ICN", "a", 10), evil = MakeIcn("../A.ICN", "evil", 20);
+  auto b = MakeIcn("B.ICN", "b", 30);
+  WriteBytes("ICONS.LIB", MakeLibrary({a, evil, b}));
+  auto run = RunVaultForTest({"-x", "icons", "a+../a.icn"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, kBanner + "\r\n\r\nExtracting A.ICN . . .\r\r\n" +
+                            "Not extracting \"../A.ICN\": not a plain file name.\r\n" +
+                            Lines({"", "Deleting A.ICN . . .", "",
+                                   "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("A.ICN"), a);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({evil, b}));
+}
+
+TEST_F(ExtractIconsTest, ExtractAndRemoveDeletesEveryExtractedMemberOfAName) {
+  auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
+  auto b = MakeIcn("B.ICN", "b", 5);
+  WriteBytes("ICONS.LIB", MakeLibrary({first, b, second}));
+  auto run = RunVaultForTest({"-X", "icons", "a"});
+  EXPECT_NE(run.output.find("2 icon(s) deleted from ICONS.LIB"), std::string::npos);
+  EXPECT_EQ(ReadBytes("A.ICN"), second);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({b}));
+}
+
+TEST_F(ExtractIconsTest, FailedWriteStopsBeforeAnythingIsDeleted) {
+  auto a = MakeIcn("A.ICN", "a", 10), b = MakeIcn("B.ICN", "b", 30);
+  const auto library = MakeLibrary({a, b});
+  WriteBytes("ICONS.LIB", library);
+  WriteBytes("B.ICN", {9});
+  ::chmod("B.ICN", 0444);
+  auto run = RunVaultForTest({"-x", "icons", "a+b"});
+  EXPECT_EQ(run.exit_code, kDosAccessDenied);
+  EXPECT_EQ(run.place, "create B.ICN");
+  EXPECT_EQ(ReadBytes("A.ICN"), a) << "files already extracted remain";
+  EXPECT_EQ(ReadBytes("B.ICN"), std::vector<uint8_t>{9});
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "B.ICN", "ICONS.LIB"}));
+}
+
+TEST_F(ExtractIconsTest, DirectoryInTheWayIsAFailure) {
+  WriteBytes("ICONS.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10)}));
+  std::filesystem::create_directory("A.ICN");
+  auto run = RunVaultForTest({"-e", "icons", "a"});
+  EXPECT_EQ(run.exit_code, kDosAccessDenied);
+  EXPECT_EQ(run.place, "create A.ICN");
+}
+
+}  // namespace
+}  // namespace px

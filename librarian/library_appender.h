@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "librarian/block_writer.h"
+#include "librarian/file_status.h"
+#include "librarian/library_reader.h"
+
+namespace px {
+
+// Appends whole ICN files to a library. The new members go right after the
+// last counted member (never simply at the end of the file, which may hold
+// bytes an earlier failed append left behind). Finish makes them durable
+// before it writes the new member count over the header, so a crash or a
+// kill at any moment leaves the library with either its old members or all
+// the new ones.
+class LibraryAppender {
+ public:
+  explicit LibraryAppender(std::string shown_name);
+
+  // Makes a new library of no members, written beside its name and renamed
+  // into place, then opens it.
+  FileStatus Create(std::string_view name);
+  // Opens an existing library and walks its members to find their end: a
+  // file that is not a library (kDosFormatInvalid) or whose members end
+  // before the count (a read failure) is left untouched.
+  FileStatus Open(std::string_view name);
+
+  uint16_t member_count() const { return count_; }
+  bool Full() const { return count_ >= kMaxMemberCount; }
+  // One whole ICN file as the next member.
+  FileStatus Append(std::span<const uint8_t> member);
+  // Flushes the members to the disk, writes the header with the new count,
+  // flushes again, cuts off whatever lay beyond the members, and closes.
+  FileStatus Finish();
+
+ private:
+  FileStatus WriteFailure(int error, std::string_view operation = "write") const {
+    return FileStatus::Fail(error, operation, reader_.shown_name());
+  }
+
+  LibraryReader reader_;
+  std::unique_ptr<BlockWriter> writer_;
+  uint16_t count_ = 0;
+  uint16_t old_count_ = 0;
+  uint64_t end_ = 0;  // end of the counted members, new ones included
+};
+
+}  // namespace px

@@ -1,0 +1,68 @@
+#include "librarian/library_reader.h"
+
+namespace px {
+
+LibraryReader::LibraryReader(std::string shown_name) : shown_name_(std::move(shown_name)) {}
+
+FileStatus LibraryReader::Open(std::string_view name) {
+  if (int error = file_.OpenReadWrite(name); error != kDosOk) {
+    return FileStatus::Fail(error, "open", shown_name_);
+  }
+  if (int error = file_.Size(&file_size_); error != kDosOk) {
+    return FileStatus::Fail(error, "size", shown_name_);
+  }
+  std::array<uint8_t, kLibraryHeaderSize> bytes{};
+  size_t count = 0;
+  if (int error = file_.Read(bytes, &count); error != kDosOk) return ReadFailure(error);
+  if (!LibraryHeader::SignaturePrefix(std::span(bytes).first(count))) {
+    return FileStatus::Fail(kDosFormatInvalid, "open", shown_name_);
+  }
+  if (count < bytes.size()) return ReadFailure(kDosShortRead);
+  header_ = LibraryHeader::Parse(bytes);
+  reader_ = std::make_unique<BlockReader>(file_, kLibraryHeaderSize, file_size_);
+  members_read_ = 0;
+  pending_image_ = 0;
+  return FileStatus::Ok();
+}
+
+FileStatus LibraryReader::NextMember(LibraryMember* member) {
+  member->offset = reader_->position();
+  member->index = members_read_;
+  if (int error = reader_->Read(member->head); error != kDosOk) return ReadFailure(error);
+  member->header = IcnHeader::Parse(member->head);
+  if (member->header.image_size >= kMemberSizeLimit) return ReadFailure(kDosShortRead);
+  pending_image_ = member->header.image_size;
+  ++members_read_;
+  return FileStatus::Ok();
+}
+
+FileStatus LibraryReader::ReadImage(std::vector<uint8_t>* image) {
+  image->assign(pending_image_, 0);
+  pending_image_ = 0;
+  if (int error = reader_->Read(*image); error != kDosOk) return ReadFailure(error);
+  return FileStatus::Ok();
+}
+
+FileStatus LibraryReader::SkipImage() {
+  uint32_t count = pending_image_;
+  pending_image_ = 0;
+  if (int error = reader_->Skip(count); error != kDosOk) return ReadFailure(error);
+  return FileStatus::Ok();
+}
+
+FileStatus LibraryReader::SkipToEnd() {
+  LibraryMember member;
+  while (!AtEnd()) {
+    if (FileStatus status = NextMember(&member); !status.ok()) return status;
+    if (FileStatus status = SkipImage(); !status.ok()) return status;
+  }
+  return FileStatus::Ok();
+}
+
+FileStatus LibraryReader::Close() {
+  reader_.reset();
+  if (int error = file_.Close(); error != kDosOk) return FileStatus::Fail(error, "close", shown_name_);
+  return FileStatus::Ok();
+}
+
+}  // namespace px

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "iconfile/icon_files.h"
+#include "librarian/block_reader.h"
+#include "librarian/file_status.h"
+#include "librarian/library_header.h"
+#include "platform/dos_files.h"
+
+namespace px {
+
+// One member as the walk meets it: its ICN header, parsed and as stored, and
+// where it starts in the library.
+struct LibraryMember {
+  std::array<uint8_t, kIcnHeaderSize> head{};
+  IcnHeader header;
+  uint64_t offset = 0;
+  int index = 0;  // 0 for the first member
+
+  std::string name() const { return header.name.text(); }
+};
+
+// Walks a library front to back: the header, then as many members as it
+// counts, each ICN header followed by its image block (read or skipped; a
+// skip still fails where a read would). Only the counted members are seen;
+// bytes after the last of them are never read.
+class LibraryReader {
+ public:
+  // shown_name is the library's name in failure places.
+  explicit LibraryReader(std::string shown_name);
+
+  // Opens the library for reading and writing, as the suite opens every file
+  // it reads, and reads its header. kDosFormatInvalid when the file does not
+  // begin with the signature; kDosShortRead when it is cut inside it.
+  FileStatus Open(std::string_view name);
+  const LibraryHeader& header() const { return header_; }
+
+  bool AtEnd() const { return members_read_ >= header_.member_count; }
+  // The next member's ICN header. Its image block must be read or skipped
+  // before the next call. An image size of 64 KB or more is a read failure.
+  FileStatus NextMember(LibraryMember* member);
+  // The image block of the member just read, into a buffer of its exact size.
+  FileStatus ReadImage(std::vector<uint8_t>* image);
+  FileStatus SkipImage();
+  // Walks the remaining members to the end of the last counted one.
+  FileStatus SkipToEnd();
+
+  // Where the next member starts (after the last one, at the end of a walk).
+  uint64_t position() const { return reader_ ? reader_->position() : 0; }
+  uint64_t file_size() const { return file_size_; }
+  DosFile& file() { return file_; }
+  const std::string& shown_name() const { return shown_name_; }
+  FileStatus Close();
+
+ private:
+  FileStatus ReadFailure(int error) const { return FileStatus::Fail(error, "read", shown_name_); }
+
+  std::string shown_name_;
+  DosFile file_;
+  std::unique_ptr<BlockReader> reader_;
+  LibraryHeader header_;
+  uint64_t file_size_ = 0;
+  int members_read_ = 0;
+  uint32_t pending_image_ = 0;  // image size of the member whose header came last
+};
+
+}  // namespace px

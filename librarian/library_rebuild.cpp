@@ -1,0 +1,53 @@
+#include "librarian/library_rebuild.h"
+
+#include <vector>
+
+#include "librarian/block_writer.h"
+#include "platform/dos_files.h"
+
+namespace px {
+
+FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
+                          const std::function<bool(const LibraryMember&)>& drop, int* removed) {
+  *removed = 0;
+  auto temp_failure = [](int error, std::string_view operation) {
+    return FileStatus::Fail(error, operation, kTemporaryLibrary);
+  };
+  PendingFile temp;
+  if (int error = temp.Begin(name, kTemporaryLibrary); error != kDosOk) {
+    return temp_failure(error, "create");
+  }
+  BlockWriter writer(temp.file());
+  LibraryHeader header = library.header();
+  if (int error = writer.Write(header.Serialize()); error != kDosOk) {
+    return temp_failure(error, "write");
+  }
+  uint16_t kept = 0;
+  LibraryMember member;
+  std::vector<uint8_t> image;
+  while (!library.AtEnd()) {
+    if (FileStatus status = library.NextMember(&member); !status.ok()) return status;
+    if (drop(member)) {
+      ++*removed;
+      if (FileStatus status = library.SkipImage(); !status.ok()) return status;
+      continue;
+    }
+    if (FileStatus status = library.ReadImage(&image); !status.ok()) return status;
+    if (int error = writer.Write(member.head); error != kDosOk) return temp_failure(error, "write");
+    if (int error = writer.Write(image); error != kDosOk) return temp_failure(error, "write");
+    ++kept;
+  }
+  if (FileStatus status = library.Close(); !status.ok()) return status;
+  if (*removed == 0) return FileStatus::Ok();  // temp removed as it goes out of scope
+
+  header.member_count = kept;
+  if (int error = writer.Flush(); error != kDosOk) return temp_failure(error, "write");
+  if (int error = temp.file().Seek(0); error != kDosOk) return temp_failure(error, "seek");
+  if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
+    return temp_failure(error, "write");
+  }
+  if (int error = temp.Commit(); error != kDosOk) return temp_failure(error, "rename");
+  return FileStatus::Ok();
+}
+
+}  // namespace px

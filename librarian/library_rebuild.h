@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "librarian/file_status.h"
+#include "librarian/library_reader.h"
+
+namespace px {
+
+// The fixed name of the temporary library a rebuild writes.
+inline constexpr std::string_view kTemporaryLibrary = "$$$$$$$$.ID";
+
+// Rebuilds an opened library without the members drop() picks (called once
+// per member, in library order). The kept members are written, member by
+// member, to "$$$$$$$$.ID" in the library's own directory, which is flushed
+// to the disk and renamed over the library in one step: a crash, a kill or a
+// full disk at any moment leaves either the old library or the new one. When
+// nothing is dropped, or on any failure, the temporary file is removed and
+// the library left as it was. *removed counts the members dropped.
+FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
+                          const std::function<bool(const LibraryMember&)>& drop, int* removed);
+
+}  // namespace px

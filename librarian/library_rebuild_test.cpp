@@ -1,0 +1,95 @@
+#include "librarian/library_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "librarian/test_icons.h"
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using px::testing::MakeIcn;
+using px::testing::MakeLibrary;
+using LibraryRebuildTest = px::testing::TempDirTest;
+
+// Rebuilds name without the members whose names are in drop.
+FileStatus Rebuild(const std::string& name, const std::vector<std::string>& drop, int* removed) {
+  LibraryReader reader(name);
+  if (FileStatus status = reader.Open(name); !status.ok()) return status;
+  return RebuildLibrary(
+      reader, name,
+      [&](const LibraryMember& member) {
+        return std::find(drop.begin(), drop.end(), member.name()) != drop.end();
+      },
+      removed);
+}
+
+TEST_F(LibraryRebuildTest, KeepsTheOthersInTheirOrder) {
+  auto a = MakeIcn("A.ICN", "a", 10), b = MakeIcn("B.ICN", "b", 20, 2);
+  auto a2 = MakeIcn("A.ICN", "a again", 30, 3), c = MakeIcn("C.ICN", "", 40, 4);
+  WriteBytes("T.LIB", MakeLibrary({a, b, a2, c}));
+  int removed = 0;
+  ASSERT_TRUE(Rebuild("T.LIB", {"A.ICN"}, &removed).ok());
+  EXPECT_EQ(removed, 2) << "every member of the name";
+  EXPECT_EQ(ReadBytes("T.LIB"), MakeLibrary({b, c}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"T.LIB"})) << "no temporary file left";
+}
+
+TEST_F(LibraryRebuildTest, RemovingEveryMemberLeavesTheHeader) {
+  WriteBytes("T.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 10)}));
+  int removed = 0;
+  ASSERT_TRUE(Rebuild("T.LIB", {"A.ICN", "B.ICN"}, &removed).ok());
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(ReadBytes("T.LIB"), MakeLibrary({}));
+}
+
+TEST_F(LibraryRebuildTest, NoMatchLeavesTheLibraryUntouched) {
+  // Bytes beyond the counted members survive too: the file is not rewritten.
+  auto bytes = MakeLibrary({MakeIcn("A.ICN", "a", 10)});
+  bytes.push_back(0x77);
+  WriteBytes("T.LIB", bytes);
+  auto before = std::filesystem::last_write_time("T.LIB");
+  int removed = 0;
+  ASSERT_TRUE(Rebuild("T.LIB", {"Z.ICN"}, &removed).ok());
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(ReadBytes("T.LIB"), bytes);
+  EXPECT_EQ(std::filesystem::last_write_time("T.LIB"), before);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"T.LIB"}));
+}
+
+TEST_F(LibraryRebuildTest, TruncatedLibraryStaysAsItWas) {
+  auto bytes = MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 500)});
+  bytes.resize(bytes.size() - 1);
+  WriteBytes("T.LIB", bytes);
+  int removed = 0;
+  FileStatus status = Rebuild("T.LIB", {"A.ICN"}, &removed);
+  EXPECT_EQ(status.error, kDosShortRead);
+  EXPECT_EQ(status.place, "read T.LIB");
+  EXPECT_EQ(ReadBytes("T.LIB"), bytes);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"T.LIB"})) << "the partial temporary file is gone";
+}
+
+TEST_F(LibraryRebuildTest, TemporaryFileLivesBesideTheLibrary) {
+  std::filesystem::create_directory("sub");
+  WriteBytes("sub/T.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 10)}));
+  WriteBytes("$$$$$$$$.ID", {42});  // someone else's file in the current directory
+  int removed = 0;
+  ASSERT_TRUE(Rebuild("sub/T.LIB", {"A.ICN"}, &removed).ok());
+  EXPECT_EQ(ReadBytes("sub/T.LIB"), MakeLibrary({MakeIcn("B.ICN", "b", 10)}));
+  EXPECT_EQ(ReadBytes("$$$$$$$$.ID"), std::vector<uint8_t>{42});
+  EXPECT_FALSE(Exists("sub/$$$$$$$$.ID"));
+}
+
+TEST_F(LibraryRebuildTest, OldTemporaryFileIsOverwritten) {
+  WriteBytes("T.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 10)}));
+  WriteBytes("$$$$$$$$.ID", std::vector<uint8_t>(5000, 1));
+  int removed = 0;
+  ASSERT_TRUE(Rebuild("T.LIB", {"B.ICN"}, &removed).ok());
+  EXPECT_EQ(ReadBytes("T.LIB"), MakeLibrary({MakeIcn("A.ICN", "a", 10)}));
+  EXPECT_FALSE(Exists("$$$$$$$$.ID"));
+}
+
+}  // namespace
+}  // namespace px

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "librarian/vault_commands.h"
+#include "platform/program.h"
+
+// Runs PXVAULT's logic in the test process, as main would, minus the stop.
+namespace px::testing {
+
+struct VaultOutcome {
+  std::string output;  // everything the run wrote, CR LF line ends
+  int exit_code = 0;   // the run-time error number after a failed file operation
+  std::string place;   // where it failed
+};
+
+inline VaultOutcome RunVaultForTest(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  Console console(out);
+  CommandResult result = RunVault(console, args);
+  return {out.str(), result.exit_code, result.failure.place};
+}
+
+// Lines joined, each ended with CR LF.
+inline std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+inline const std::string kBanner = "PIXELLARY Library Manager 1.1";
+
+}  // namespace px::testing
