@@ -267,5 +267,18 @@ TEST_F(MenuPanelTest, APressAnswersOnlyWhenReleasedOverTheItem) {
   }
 }
 
+TEST_F(MenuPanelTest, PressFeedbackLeavesThePointerVisibleEvenIfItWasHidden) {
+  // Release shows the pointer once more than the brackets around it hide it.
+  MenuPanel panel;
+  panel.Init(layer, 10, 10, 0, false, false);
+  panel.AddItem("ab", 0, 15, false, false);
+  panel.Show();
+  t.mouse().HideMouse();
+  t.Hold(12, 12, 1);
+  t.display().Add({Check([&] { EXPECT_EQ(t.level(), -1); }), Buttons(0)});
+  EXPECT_EQ(panel.HitTest(12, 12), 1);
+  EXPECT_EQ(t.level(), 0);
+}
+
 }  // namespace
 }  // namespace px
