@@ -1,0 +1,311 @@
+// The host window: SDL2 shows the screen and brings in the host's pointer and
+// keyboard. The only place besides sdl_keys.cpp that knows SDL.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/host_display.h"
+#include "platform/machine.h"
+#include "platform/presenter.h"
+#include "platform/sdl_keys.h"
+#include "platform/window_geometry.h"
+
+namespace px {
+namespace {
+
+constexpr int kWindowWidth = 960;  // 640 x 480 at one and a half
+constexpr int kWindowHeight = 720;
+// Polls in a row that find nothing new before a poll waits for the host.
+constexpr int kBusyPolls = 16;
+// The longest a poll waits for the next host event.
+constexpr uint32_t kWaitMs = 30;
+// Pictures are presented at most this often; a change waits for the next.
+constexpr uint64_t kFrameMs = 8;
+
+int ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+class SdlDisplay final : public Display {
+ public:
+  SdlDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SDL_RendererInfo info;
+    targets_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
+
+  ~SdlDisplay() override {
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    // SDL stays initialised until the process ends: SDL_Quit would unload the
+    // X11 libraries it loaded, leaving their caches behind as leaks.
+  }
+
+  bool has_mouse() const override { return true; }
+  bool has_keyboard() const override { return true; }
+
+  void Poll(PollKind, Machine& machine) override {
+    bool news = false;
+    if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp()) Warp(*warp, machine);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) news |= Handle(event, machine);
+    news |= Refresh(machine);
+    if (news) {
+      empty_polls_ = 0;
+    } else if (++empty_polls_ >= kBusyPolls) {
+      // Nothing new for a while: sleep until the host has something, or until
+      // a waiting picture is due.
+      uint32_t wait_ms = kWaitMs;
+      if (present_due_) {
+        const uint64_t since = SDL_GetTicks64() - last_present_ms_;
+        wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
+      }
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) Handle(event, machine);
+      Refresh(machine);
+    }
+  }
+
+ private:
+  // The screen size the pointer maps onto: the mode's, or in text mode the
+  // size of the last picture.
+  void ScreenSize(Machine& machine, int& w, int& h) const {
+    const Screen& screen = machine.screen();
+    if (screen.graphics() && screen.width() > 0) {
+      w = screen.width();
+      h = screen.height();
+    } else {
+      w = presenter_.width();
+      h = presenter_.height();
+    }
+  }
+
+  PixelRect WindowPicture() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return FitPicture(w, h);
+  }
+
+  ScreenPoint ToScreen(int window_x, int window_y, Machine& machine) const {
+    int sw = 0, sh = 0;
+    ScreenSize(machine, sw, sh);
+    return WindowToScreen(window_x, window_y, WindowPicture(), sw, sh);
+  }
+
+  void Warp(PointerPosition to, Machine& machine) {
+    // Only a pointer inside the window is moved; SDL may not manage it at
+    // all (Wayland), and the device keeps its own position either way.
+    if (SDL_GetMouseFocus() != window_) return;
+    int sw = 0, sh = 0;
+    ScreenSize(machine, sw, sh);
+    const ScreenPoint at = ScreenToWindow(to.x, to.y, WindowPicture(), sw, sh);
+    SDL_WarpMouseInWindow(window_, at.x, at.y);
+    warp_target_ = at;
+  }
+
+  bool Handle(const SDL_Event& event, Machine& machine) {
+    PointerDevice& pointer = machine.pointer();
+    switch (event.type) {
+      case SDL_MOUSEMOTION: {
+        // The motion our own warp caused: the device is there already.
+        if (warp_target_ && warp_target_->x == event.motion.x && warp_target_->y == event.motion.y) {
+          warp_target_.reset();
+          return true;
+        }
+        warp_target_.reset();
+        const ScreenPoint at = ToScreen(event.motion.x, event.motion.y, machine);
+        pointer.HostMoved(at.x, at.y);
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int bit = ButtonBit(event.button.button);
+        if (bit == 0) return true;
+        warp_target_.reset();
+        const ScreenPoint at = ToScreen(event.button.x, event.button.y, machine);
+        pointer.HostMoved(at.x, at.y);
+        buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+        pointer.HostButtons(buttons_);
+        return true;
+      }
+      case SDL_KEYDOWN:
+        if (const std::optional<BiosKey> key = KeyForKeyDown(event.key.keysym)) machine.keys().Push(*key);
+        return true;
+      case SDL_TEXTINPUT:
+        if ((SDL_GetModState() & KMOD_ALT) != 0) return true;
+        for (const BiosKey& key : KeysForText(event.text.text)) machine.keys().Push(key);
+        return true;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            present_due_ = true;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A button held when the window lost the pointer is let go.
+            if (buttons_ != 0) {
+              buttons_ = 0;
+              pointer.HostButtons(0);
+            }
+            return true;
+          default:
+            return false;
+        }
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        DropTextures();
+        present_due_ = true;
+        return true;
+      default:
+        // SDL_QUIT (the close button) is left alone: the programs end
+        // through their own Quit.
+        return false;
+    }
+  }
+
+  // Brings the picture up to date and presents it when due. Returns whether
+  // anything changed.
+  bool Refresh(Machine& machine) {
+    bool changed = false;
+    if (presenter_.Update(machine.screen(), ViewOf(machine.pointer()))) {
+      Upload();
+      present_due_ = true;
+      changed = true;
+    }
+    if (present_due_ && SDL_GetTicks64() - last_present_ms_ >= kFrameMs) Present();
+    return changed;
+  }
+
+  void DropTextures() {
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    scaled_ = nullptr;
+    frame_ = nullptr;
+  }
+
+  void Upload() {
+    if (frame_ == nullptr || frame_w_ != presenter_.width() || frame_h_ != presenter_.height()) {
+      DropTextures();
+      frame_w_ = presenter_.width();
+      frame_h_ = presenter_.height();
+      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame_w_, frame_h_);
+      if (frame_ == nullptr) return;
+      SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+      SDL_UpdateTexture(frame_, nullptr, presenter_.pixels().data(), frame_w_ * 4);
+      return;
+    }
+    const PixelRect dirty = presenter_.dirty();
+    const SDL_Rect rect{dirty.x, dirty.y, dirty.w, dirty.h};
+    SDL_UpdateTexture(frame_, &rect, presenter_.Row(dirty.y) + dirty.x, frame_w_ * 4);
+  }
+
+  // Nearest-neighbour by whole factors into the intermediate picture, then
+  // linear onto the 4:3 rectangle of the window, black around it.
+  void Present() {
+    if (frame_ == nullptr) {
+      Upload();
+      if (frame_ == nullptr) return;
+    }
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const PixelRect picture = FitPicture(out_w, out_h);
+    const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+    SDL_Texture* source = frame_;
+    if (targets_) {
+      const Prescale factors = PrescaleFor(frame_w_, frame_h_, picture);
+      const int w = frame_w_ * factors.x;
+      const int h = frame_h_ * factors.y;
+      if (scaled_ == nullptr || scaled_w_ != w || scaled_h_ != h) {
+        if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scaled_w_ = w;
+        scaled_h_ = h;
+        if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      }
+      if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        source = scaled_;
+      }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    last_present_ms_ = SDL_GetTicks64();
+    present_due_ = false;
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  bool targets_ = false;
+  SDL_Texture* frame_ = nullptr;   // the picture at screen size, streaming
+  SDL_Texture* scaled_ = nullptr;  // the whole-number enlargement of it
+  int frame_w_ = 0, frame_h_ = 0;
+  int scaled_w_ = 0, scaled_h_ = 0;
+  Presenter presenter_;
+  bool present_due_ = true;
+  uint64_t last_present_ms_ = 0;
+  int empty_polls_ = 0;
+  int buttons_ = 0;
+  std::optional<ScreenPoint> warp_target_;
+};
+
+}  // namespace
+
+// For sanitizer builds of the programs: the session bus library that SDL
+// brings in keeps a buffer to the end of the process, which is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
+  // No display named at all: do not let SDL go looking for one (it would try
+  // Wayland, complain on standard error and settle on "offscreen").
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return std::make_unique<NullDisplay>();
+  }
+  // SDL would turn Ctrl+C into a quit event, which the window ignores.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The click that gives the window the focus is a click too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::make_unique<NullDisplay>();
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_Quit();
+    return std::make_unique<NullDisplay>();
+  }
+  const std::string name(title);
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr) {
+    SDL_Quit();
+    return std::make_unique<NullDisplay>();
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return std::make_unique<NullDisplay>();
+  }
+  SDL_SetWindowMinimumSize(window, 160, 120);
+  // The driver draws the pointer itself, over the picture.
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  return std::make_unique<SdlDisplay>(window, renderer);
+}
+
+}  // namespace px
