@@ -18,6 +18,8 @@ const testing::Legend kLegend = {
 
 class MenuItemTest : public ::testing::Test {
  protected:
+  static constexpr int kX = 20, kY = 30;
+  TestScreen t;
   MenuLayer layer{t.graph(), t.mouse(), true};
 
   // An item with a blank one-character label (W = 8), so only the box shows.
@@ -29,9 +31,6 @@ class MenuItemTest : public ::testing::Test {
   }
   // The item's surroundings: one pixel beyond its footprint on every side.
   std::vector<std::string> Around() { return t.Picture(kX - 1, kY - 1, kX + 15, kY + 14, kLegend); }
-
-  static constexpr int kX = 20, kY = 30;
-  TestScreen t;
 };
 
 TEST_F(MenuItemTest, DrawsRoundedFaceOverItsShadow) {
