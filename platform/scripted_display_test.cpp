@@ -1,0 +1,390 @@
+#include "platform/scripted_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace px {
+namespace {
+
+constexpr std::array<uint32_t, 16> kEga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+Script Parse(std::string_view text) {
+  ScriptParse parsed = ParseScript(text);
+  EXPECT_TRUE(parsed.ok()) << parsed.error;
+  return parsed.script;
+}
+
+// ---- parsing ----
+
+// An action as a short text, so tables of cases read easily.
+std::string Show(const ScriptAction& action) {
+  switch (action.step) {
+    case ScriptStep::kMove:
+      return "move " + std::to_string(action.x) + " " + std::to_string(action.y);
+    case ScriptStep::kDown:
+      return "down " + std::to_string(action.buttons);
+    case ScriptStep::kUp:
+      return "up " + std::to_string(action.buttons);
+    case ScriptStep::kKey: {
+      char word[8];
+      std::snprintf(word, sizeof word, "%02X%02X", action.key.scan_code, action.key.character);
+      return std::string("key ") + word;
+    }
+    case ScriptStep::kShot:
+      return "shot " + action.file;
+    case ScriptStep::kWait:
+      return "wait " + std::to_string(action.polls);
+  }
+  return "?";
+}
+
+std::vector<std::string> Actions(std::string_view text) {
+  std::vector<std::string> shown;
+  for (const ScriptAction& action : Parse(text).actions) shown.push_back(Show(action));
+  return shown;
+}
+
+TEST(ParseScript, ValidLines) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> actions;
+  };
+  const std::vector<Case> cases = {
+      {"move 10 20", {"move 10 20"}},
+      {"  move   -5 +7  # to the corner", {"move -5 7"}},
+      {"down left", {"down 1"}},
+      {"down right", {"down 2"}},
+      {"down both", {"down 3"}},
+      {"down middle", {"down 4"}},
+      {"up", {"up 7"}},
+      {"up right", {"up 2"}},
+      {"click 3 4", {"move 3 4", "down 1", "up 1"}},
+      {"click 3 4 right", {"move 3 4", "down 2", "up 2"}},
+      {"key a", {"key 1E61"}},
+      {"key #", {"key 0423"}},
+      {"key Q # quit", {"key 1051"}},
+      {"key enter", {"key 1C0D"}},
+      {"key ESC", {"key 011B"}},
+      {"key up", {"key 4800"}},
+      {"key f10", {"key 4400"}},
+      {"key del", {"key 5300"}},
+      {"type Hi #1", {"key 2348", "key 1769", "key 3920", "key 0423", "key 0231"}},
+      {"type  x", {"key 3920", "key 2D78"}},  // the text starts after one blank
+      {"shot out/a.PNG", {"shot out/a.PNG"}},
+      {"wait 0", {"wait 0"}},
+      {"wait 250", {"wait 250"}},
+      {"# a comment\n\n   \r\nwait 1\r\n", {"wait 1"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Actions(c.text), c.actions) << c.text;
+}
+
+TEST(ParseScript, NomouseComesFirstAndRemovesTheMouse) {
+  EXPECT_TRUE(Parse("key a").mouse);
+  EXPECT_FALSE(Parse("# no driver here\nnomouse\nkey a").mouse);
+}
+
+TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"jump 1 2", "line 1: unknown action 'jump': jump 1 2"},
+      {"wait 1\nmove 10", "line 2: move needs two numbers X Y: move 10"},
+      {"move 1 2 3", "line 1: move needs two numbers X Y: move 1 2 3"},
+      {"move x 2", "line 1: move needs two numbers X Y: move x 2"},
+      {"move 1 99999", "line 1: move needs two numbers X Y: move 1 99999"},
+      {"down", "line 1: down needs one of left, right, middle, both: down"},
+      {"down centre", "line 1: down needs one of left, right, middle, both: down centre"},
+      {"up left right", "line 1: up takes at most one of left, right, middle, both: up left right"},
+      {"click 1", "line 1: click needs X Y and may name left, right, middle or both: click 1"},
+      {"click 1 2 up", "line 1: click needs X Y and may name left, right, middle or both: click 1 2 up"},
+      {"key", "line 1: key needs one character or one key name: key"},
+      {"key a b", "line 1: key needs one character or one key name: key a b"},
+      {"key f11", "line 1: unknown key name 'f11': key f11"},
+      {"key \xC3\xA9", "line 1: unknown key name '\xC3\xA9': key \xC3\xA9"},
+      {"type", "line 1: type needs the text to type: type"},
+      {"type caf\xC3\xA9", "line 1: type takes printable ASCII characters only: type caf\xC3\xA9"},
+      {"type a\tb", "line 1: type takes printable ASCII characters only: type a\tb"},
+      {"shot", "line 1: shot needs one file name ending in .png: shot"},
+      {"shot a.ics", "line 1: shot needs one file name ending in .png: shot a.ics"},
+      {"shot a b.png", "line 1: shot needs one file name ending in .png: shot a b.png"},
+      {"wait", "line 1: wait needs a number of polls from 0 to 100000000: wait"},
+      {"wait -1", "line 1: wait needs a number of polls from 0 to 100000000: wait -1"},
+      {"wait 1\nnomouse", "line 2: nomouse must come before any action: nomouse"},
+      {"nomouse now", "line 1: nomouse takes nothing after it: nomouse now"},
+      {"nomouse\nclick 1 2", "line 2: a script with nomouse has no pointer to move or press: click 1 2"},
+  };
+  for (const Case& c : cases) {
+    const ScriptParse parsed = ParseScript(c.text);
+    EXPECT_EQ(parsed.error, c.error) << c.text;
+    EXPECT_TRUE(parsed.script.actions.empty()) << c.text;
+  }
+}
+
+// ---- applying a script ----
+
+// A machine on a scripted display, with shots kept in memory.
+struct Rig {
+  explicit Rig(std::string_view text, int grace = 1000) {
+    ScriptOptions options;
+    options.grace_polls = grace;
+    options.write_shot = [this](const std::string& file, const Screen& screen) {
+      shots.push_back({file, screen.pixels()});
+      return 0;
+    };
+    auto owned = std::make_unique<ScriptedDisplay>(Parse(text), options);
+    display = owned.get();
+    machine = std::make_unique<Machine>(Adapter::kVga, std::move(owned), Console(out));
+    machine->screen().SetGraphicsMode(64, 48, kEga);
+    machine->pointer().Reset(63, 47);
+  }
+
+  // GetMouse as the mouse layer does it.
+  struct Mouse {
+    int x, y, buttons;
+    bool operator==(const Mouse&) const = default;
+  };
+  Mouse GetMouse() {
+    machine->Poll(PollKind::kMouse);
+    machine->pointer().Advance();
+    return {machine->pointer().x(), machine->pointer().y(), machine->pointer().buttons()};
+  }
+
+  struct Shot {
+    std::string file;
+    std::vector<uint8_t> pixels;
+  };
+  std::ostringstream out;
+  ScriptedDisplay* display = nullptr;
+  std::unique_ptr<Machine> machine;
+  std::vector<Shot> shots;
+};
+
+TEST(ScriptedDisplay, APressIsSeenByAGetMouseBeforeItsRelease) {
+  Rig rig("click 10 20\nclick 30 40 right\ndown both\nup");
+  std::vector<Rig::Mouse> seen;
+  for (int i = 0; i < 9; ++i) seen.push_back(rig.GetMouse());
+  const std::vector<Rig::Mouse> expect = {
+      {10, 20, 0}, {10, 20, 1}, {10, 20, 0}, {30, 40, 0}, {30, 40, 2},
+      {30, 40, 0}, {30, 40, 3}, {30, 40, 0}, {30, 40, 0},
+  };
+  EXPECT_EQ(seen, expect);
+  EXPECT_TRUE(rig.display->finished());
+}
+
+TEST(ScriptedDisplay, PointerActionsWaitForAMousePollAndKeysTakeAnyPoll) {
+  Rig rig("move 5 6\nkey x\nkey enter");
+  rig.machine->Poll(PollKind::kKey);  // not for the pointer: the move waits
+  EXPECT_EQ(rig.machine->pointer().x(), 32);
+  EXPECT_EQ(rig.GetMouse(), (Rig::Mouse{5, 6, 0}));
+  EXPECT_TRUE(rig.machine->keys().empty());  // one action a poll
+  rig.machine->Poll(PollKind::kOther);
+  EXPECT_EQ(rig.machine->keys().size(), 1u);
+  rig.GetMouse();
+  EXPECT_EQ(rig.machine->ReadKey(), 'x');
+  EXPECT_EQ(rig.machine->ReadKey(), 13);
+  const std::vector<ScriptedDisplay::Applied> log = {
+      {2, 1, ScriptStep::kMove}, {3, 2, ScriptStep::kKey}, {4, 3, ScriptStep::kKey}};
+  EXPECT_EQ(rig.display->log(), log);
+  EXPECT_EQ(rig.display->polls(), 4);
+  EXPECT_EQ(rig.display->mouse_polls(), 2);
+  EXPECT_EQ(rig.display->key_polls(), 1);
+}
+
+TEST(ScriptedDisplay, TypedKeysNeverOverflowTheBuffer) {
+  Rig rig("type abcdefghijklmnopqrstuvwxyz");
+  for (int i = 0; i < 40; ++i) rig.machine->Poll(PollKind::kOther);
+  EXPECT_EQ(rig.machine->keys().size(), KeyQueue::kCapacity);
+  std::string typed;
+  while (!rig.display->finished() || !rig.machine->keys().empty()) {
+    typed += static_cast<char>(rig.machine->ReadKey());
+  }
+  EXPECT_EQ(typed, "abcdefghijklmnopqrstuvwxyz");
+}
+
+TEST(ScriptedDisplay, WaitLetsExactlyNPollsPass) {
+  Rig rig("key a\nwait 3\nkey b\nwait 0\nkey c");
+  std::vector<size_t> sizes;
+  for (int i = 0; i < 7; ++i) {
+    rig.machine->Poll(PollKind::kOther);
+    sizes.push_back(rig.machine->keys().size());
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{1, 1, 1, 1, 2, 3, 3}));
+}
+
+TEST(ScriptedDisplay, AShotWaitsUntilTheProgramHasReadWhatWasTyped) {
+  Rig rig("key h\nshot a.png\nkey q\nshot b.png");
+  rig.machine->Poll(PollKind::kKey);  // h pushed
+  rig.machine->Poll(PollKind::kKey);  // h still waiting: no shot yet
+  EXPECT_TRUE(rig.shots.empty());
+  EXPECT_EQ(rig.machine->ReadKey(), 'h');
+  rig.machine->screen().Set(1, 1, 9);  // the program reacts
+  rig.machine->Poll(PollKind::kMouse);  // shot a, then q at the same poll
+  ASSERT_EQ(rig.shots.size(), 1u);
+  EXPECT_EQ(rig.shots[0].file, "a.png");
+  EXPECT_EQ(rig.shots[0].pixels[1 * 64 + 1], 9);
+  EXPECT_EQ(rig.machine->keys().size(), 1u);
+  EXPECT_EQ(rig.display->shots(), (std::vector<std::string>{"a.png"}));
+}
+
+TEST(ScriptedDisplay, AShotIsTakenAfterTheGraceWhenTheKeysAreNeverRead) {
+  Rig rig("key h\nshot a.png", /*grace=*/10);
+  for (int i = 0; i < 11; ++i) rig.machine->Poll(PollKind::kMouse);
+  EXPECT_TRUE(rig.shots.empty());
+  rig.machine->Poll(PollKind::kMouse);
+  EXPECT_EQ(rig.shots.size(), 1u);
+}
+
+TEST(ScriptedDisplay, EndsTheRunOnceTheScriptHasRunOut) {
+  Rig rig("key a", /*grace=*/50);
+  rig.machine->Poll(PollKind::kKey);
+  rig.machine->ReadKey();
+  int polls = 0;
+  try {
+    for (; polls < 1000; ++polls) rig.machine->Poll(PollKind::kMouse);
+    FAIL() << "still polling";
+  } catch (const ScriptExhausted& end) {
+    EXPECT_TRUE(end.completed);
+    EXPECT_EQ(polls, 50);
+  }
+}
+
+TEST(ScriptedDisplay, AButtonChangeStillToBeSeenKeepsTheRunGoing) {
+  Rig rig("down left", /*grace=*/3);
+  rig.GetMouse();
+  rig.machine->pointer().HostButtons(0);  // a change the program has not seen
+  for (int i = 0; i < 10; ++i) rig.machine->Poll(PollKind::kKey);
+  EXPECT_EQ(rig.GetMouse().buttons, 0);
+  // Seen now, and nothing more to come: the grace runs out.
+  rig.machine->Poll(PollKind::kKey);
+  rig.machine->Poll(PollKind::kKey);
+  EXPECT_THROW(rig.machine->Poll(PollKind::kKey), ScriptExhausted);
+}
+
+TEST(ScriptedDisplay, AnActionThatCannotApplyEndsTheRunNamingIt) {
+  struct Case {
+    std::string script;
+    PollKind kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"wait 1\nclick 5 5", PollKind::kKey,
+       "line 2 (click 5 5) could not be applied: the program did not read the mouse for 20 polls"},
+      {"type abcdefghijklmnop", PollKind::kMouse,
+       "line 1 (type abcdefghijklmnop) could not be applied: the key buffer stayed full for 20 polls"},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.script, /*grace=*/20);
+    try {
+      for (int i = 0; i < 100; ++i) rig.machine->Poll(c.kind);
+      FAIL() << "still polling";
+    } catch (const ScriptExhausted& end) {
+      EXPECT_FALSE(end.completed);
+      EXPECT_EQ(end.message, c.message);
+    }
+  }
+}
+
+TEST(ScriptedDisplay, AShotThatCannotBeWrittenEndsTheRun) {
+  ScriptOptions options;
+  options.write_shot = [](const std::string&, const Screen&) { return 5; };
+  std::ostringstream out;
+  Machine machine(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("wait 1\nshot x.png"), options),
+                  Console(out));
+  machine.screen().SetGraphicsMode(8, 8, kEga);
+  machine.Poll(PollKind::kOther);
+  try {
+    machine.Poll(PollKind::kOther);
+    FAIL() << "no error";
+  } catch (const ScriptExhausted& end) {
+    EXPECT_FALSE(end.completed);
+    EXPECT_EQ(end.line, 2);
+    EXPECT_EQ(end.message, "line 2 (shot x.png): cannot write x.png (DOS error 5)");
+  }
+  Machine text(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot x.png")), Console(out));
+  EXPECT_THROW(text.Poll(PollKind::kOther), ScriptExhausted);
+}
+
+TEST(ScriptedDisplay, NomouseMeansNoDriver) {
+  EXPECT_FALSE(ScriptedDisplay(Parse("nomouse")).has_mouse());
+  EXPECT_TRUE(ScriptedDisplay(Parse("")).has_mouse());
+  EXPECT_TRUE(ScriptedDisplay(Parse("nomouse")).has_keyboard());
+}
+
+// A tiny program: reads keys, paints with the left button, and records what
+// it saw, until the script ends it.
+struct RunRecord {
+  std::vector<std::string> events;
+  std::vector<uint8_t> screen;
+  std::vector<ScriptedDisplay::Applied> log;
+  std::vector<std::vector<uint8_t>> shots;
+  int polls = 0;
+};
+
+RunRecord RunTinyProgram(std::string_view script) {
+  Rig rig(script, /*grace=*/100);
+  RunRecord record;
+  Rig::Mouse last{-1, -1, -1};
+  try {
+    while (true) {
+      if (rig.machine->KeyPressed()) {
+        const int c = rig.machine->ReadKey();
+        record.events.push_back("key " + std::to_string(c));
+        if (c == 'c') rig.machine->screen().Set(0, 0, 14);
+      }
+      const Rig::Mouse now = rig.GetMouse();
+      if (!(now == last)) {
+        record.events.push_back("mouse " + std::to_string(now.x) + "," + std::to_string(now.y) +
+                                " " + std::to_string(now.buttons));
+        last = now;
+      }
+      if (now.buttons == 1) rig.machine->screen().Set(now.x, now.y, 15);
+    }
+  } catch (const ScriptExhausted& end) {
+    EXPECT_TRUE(end.completed) << end.message;
+  }
+  record.screen = rig.machine->screen().pixels();
+  record.log = rig.display->log();
+  for (const Rig::Shot& shot : rig.shots) record.shots.push_back(shot.pixels);
+  record.polls = rig.display->polls();
+  return record;
+}
+
+TEST(ScriptedDisplay, TheSameScriptGivesTheSamePollsAndEffects) {
+  const std::string script =
+      "move 3 3\ndown left\nmove 4 3\nmove 5 4\nup\nkey c\nshot a.png\ntype ab\n"
+      "wait 5\nclick 9 9 right\nkey left\nshot b.png\n";
+  const RunRecord first = RunTinyProgram(script);
+  const RunRecord second = RunTinyProgram(script);
+  EXPECT_EQ(first.events, second.events);
+  EXPECT_EQ(first.screen, second.screen);
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_EQ(first.shots, second.shots);
+  EXPECT_EQ(first.polls, second.polls);
+
+  // And what the program saw is what the script says.
+  const std::vector<std::string> expect = {
+      "mouse 3,3 0", "mouse 3,3 1", "mouse 4,3 1", "mouse 5,4 1", "mouse 5,4 0",
+      "key 99",      "key 97",      "key 98",      "mouse 9,9 0", "mouse 9,9 2",
+      "mouse 9,9 0", "key 0",       "key 75",
+  };
+  EXPECT_EQ(first.events, expect);
+  EXPECT_EQ(first.screen[3 * 64 + 3], 15);
+  EXPECT_EQ(first.screen[3 * 64 + 4], 15);
+  EXPECT_EQ(first.screen[4 * 64 + 5], 15);
+  ASSERT_EQ(first.shots.size(), 2u);
+  EXPECT_EQ(first.shots[0][0], 14);  // taken after the program read 'c'
+}
+
+}  // namespace
+}  // namespace px
