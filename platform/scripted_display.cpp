@@ -181,7 +181,7 @@ std::string ParseAction(std::string_view line, std::vector<ScriptAction>& action
     return "";
   }
   if (verb == "shot") {
-    if (words.size() != 1 || !EndsWithPng(words[0])) return "shot needs one file name ending in .png";
+    if (words.size() != 1) return "shot needs one file name";
     add(ScriptStep::kShot).file = std::string(words[0]);
     return "";
   }
@@ -227,6 +227,7 @@ ScriptParse ParseScript(std::string_view text) {
 ScriptedDisplay::ScriptedDisplay(Script script, ScriptOptions options)
     : script_(std::move(script)), options_(std::move(options)) {
   if (!options_.write_shot) {
+    png_files_only_ = true;
 #ifdef PX_HAVE_PNG_WRITER
     options_.write_shot = [](const std::string& file, const Screen& screen) {
       return WritePng(file, screen);
@@ -320,6 +321,12 @@ void ScriptedDisplay::TakeShot(const ScriptAction& action, Machine& machine) {
   const Screen& screen = machine.screen();
   if (!screen.graphics()) {
     throw ScriptExhausted{Describe(action) + ": the screen is in text mode, there is no picture to write",
+                          action.line, false};
+  }
+  // Only a .png name is written to, so a mistyped line never overwrites an
+  // icon or a library with a picture.
+  if (png_files_only_ && !EndsWithPng(action.file)) {
+    throw ScriptExhausted{Describe(action) + ": a shot is written only to a file whose name ends in .png",
                           action.line, false};
   }
   const int error = options_.write_shot(action.file, screen);

@@ -26,6 +26,8 @@
 //                                   right home end pgup pgdn ins del f1..f10
 //   type TEXT                       the rest of the line, a key a character
 //   shot FILE.png                   the screen as it stands, as an indexed PNG
+//                                   (to files only with a .png name; a test's
+//                                   own ShotWriter may take any name)
 //   wait N                          N polls pass with nothing new
 //   nomouse                         before any action: no mouse driver
 // A '#' after a blank ends the line as a comment, except in type, and except
@@ -87,7 +89,7 @@ using ShotWriter = std::function<int(const std::string& file, const Screen& scre
 
 struct ScriptOptions {
   int grace_polls = 1000;
-  ShotWriter write_shot;  // empty: an indexed PNG of the screen (WritePng)
+  ShotWriter write_shot;  // empty: an indexed PNG of the screen (WritePng) in FILE
 };
 
 class ScriptedDisplay final : public Display {
@@ -121,6 +123,7 @@ class ScriptedDisplay final : public Display {
 
   Script script_;
   ScriptOptions options_;
+  bool png_files_only_ = false;  // shots go to files: .png names only
   size_t next_ = 0;
   int wait_left_ = -1;  // polls left of the wait at the head; -1 before it starts
   int shot_wait_ = 0;   // polls the shot at the head has waited for the key buffer

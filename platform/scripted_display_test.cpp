@@ -115,9 +115,8 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
       {"type", "line 1: type needs the text to type: type"},
       {"type caf\xC3\xA9", "line 1: type takes printable ASCII characters only: type caf\xC3\xA9"},
       {"type a\tb", "line 1: type takes printable ASCII characters only: type a\tb"},
-      {"shot", "line 1: shot needs one file name ending in .png: shot"},
-      {"shot a.ics", "line 1: shot needs one file name ending in .png: shot a.ics"},
-      {"shot a b.png", "line 1: shot needs one file name ending in .png: shot a b.png"},
+      {"shot", "line 1: shot needs one file name: shot"},
+      {"shot a b.png", "line 1: shot needs one file name: shot a b.png"},
       {"wait", "line 1: wait needs a number of polls from 0 to 100000000: wait"},
       {"wait -1", "line 1: wait needs a number of polls from 0 to 100000000: wait -1"},
       {"wait 1\nnomouse", "line 2: nomouse must come before any action: nomouse"},
@@ -313,6 +312,30 @@ TEST(ScriptedDisplay, AShotThatCannotBeWrittenEndsTheRun) {
   }
   Machine text(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot x.png")), Console(out));
   EXPECT_THROW(text.Poll(PollKind::kOther), ScriptExhausted);
+}
+
+TEST(ScriptedDisplay, AShotNeverWritesOverAFileThatIsNotAPng) {
+  std::ostringstream out;
+  const std::string icon = ::testing::TempDir() + "px_shot_refused.ics";
+  std::FILE* file = std::fopen(icon.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("ICON", file);
+  std::fclose(file);
+  Machine refused(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot " + icon)), Console(out));
+  refused.screen().SetGraphicsMode(8, 8, kEga);
+  try {
+    refused.Poll(PollKind::kOther);
+    FAIL() << "no error";
+  } catch (const ScriptExhausted& end) {
+    EXPECT_EQ(end.message, "line 1 (shot " + icon + "): a shot is written only to a file whose name ends in .png");
+  }
+  file = std::fopen(icon.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char kept[8] = {};
+  EXPECT_EQ(std::fread(kept, 1, sizeof kept, file), 4u);
+  std::fclose(file);
+  std::remove(icon.c_str());
+  EXPECT_STREQ(kept, "ICON");
 }
 
 TEST(ScriptedDisplay, NomouseMeansNoDriver) {
