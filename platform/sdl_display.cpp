@@ -269,6 +269,7 @@ class SdlDisplay final : public Display {
 // For sanitizer builds of the programs: the session bus library that SDL
 // brings in keeps a buffer to the end of the process, which is no leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
   // No display named at all: do not let SDL go looking for one (it would try
