@@ -3,35 +3,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/key_queue.h"
+#include "platform/script.h"
 
-// A display driven by a script instead of a person: pointer moves, button
-// presses and releases, keys and screenshots, applied in order as the program
-// polls. Fully deterministic: the same script on the same program gives the
-// same polls and the same effects. Used by the editor's tests and by the
-// playback tool.
-//
-// The script, one action a line ('#' starts a comment line, blank lines are
-// ignored):
-//   move X Y                        pointer to screen pixel (X, Y)
-//   down left|right|middle|both     press buttons (added to those held)
-//   up [left|right|middle|both]     release them (all when none is named)
-//   click X Y [left|right|middle|both]   move, down, up (left by default)
-//   key C                           one character (printable ASCII)
-//   key NAME                        enter esc backspace tab space up down left
-//                                   right home end pgup pgdn ins del f1..f10
-//   type TEXT                       the rest of the line, a key a character
-//   shot FILE.png                   the screen as it stands, as an indexed PNG
-//                                   (to files only with a .png name; a test's
-//                                   own ShotWriter may take any name)
-//   wait N                          N polls pass with nothing new
-//   nomouse                         before any action: no mouse driver
-// A '#' after a blank ends the line as a comment, except in type, and except
-// the character of key (key # types '#').
+// A display driven by a script (platform/script.h) instead of a person:
+// pointer moves, button presses and releases, keys and screenshots, applied
+// in order as the program polls. Fully deterministic: the same script on the
+// same program gives the same polls and the same effects. Used by the
+// editor's tests and by the playback tool.
 //
 // When actions apply:
 // - a pointer action at a mouse poll (the program's GetMouse), which then sees
@@ -46,33 +27,6 @@
 namespace px {
 
 class Screen;
-
-enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait };
-
-struct ScriptAction {
-  ScriptStep step = ScriptStep::kWait;
-  int line = 0;        // 1-based line of the script text
-  std::string text;    // the line as written, for messages
-  int x = 0;           // kMove: screen pixel
-  int y = 0;
-  int buttons = 0;     // kDown, kUp: the mask pressed or released
-  BiosKey key{};       // kKey
-  std::string file;    // kShot
-  int polls = 0;       // kWait
-};
-
-struct Script {
-  bool mouse = true;
-  std::vector<ScriptAction> actions;
-};
-
-// A parsed script, or the first error: "line N: MESSAGE: TEXT".
-struct ScriptParse {
-  Script script;
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-ScriptParse ParseScript(std::string_view text);
 
 // Thrown by Poll when the script can take the program no further: it has run
 // out and the program went on polling for the grace with nothing happening

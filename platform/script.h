@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_queue.h"
+
+// The input script of the scripted display (platform/scripted_display.h):
+// what a user does, one action a line. A line whose first non-blank is '#' is
+// a comment; blank lines are ignored.
+//   move X Y                        pointer to screen pixel (X, Y)
+//   down left|right|middle|both     press buttons (added to those held)
+//   up [left|right|middle|both]     release them (all when none is named)
+//   click X Y [left|right|middle|both]   move, down, up (left by default)
+//   key C                           one character (printable ASCII)
+//   key NAME                        enter esc backspace tab space up down left
+//                                   right home end pgup pgdn ins del f1..f10
+//   type TEXT                       the rest of the line, a key a character
+//   shot FILE.png                   the screen as it stands, as an indexed PNG
+//                                   (to files only with a .png name; a test's
+//                                   own ShotWriter may take any name)
+//   wait N                          N polls pass with nothing new
+//   nomouse                         before any action: no mouse driver
+// A '#' after a blank ends the line as a comment, except in type, and except
+// the character of key (key # types '#').
+namespace px {
+
+enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait };
+
+struct ScriptAction {
+  ScriptStep step = ScriptStep::kWait;
+  int line = 0;        // 1-based line of the script text
+  std::string text;    // the line as written, for messages
+  int x = 0;           // kMove: screen pixel
+  int y = 0;
+  int buttons = 0;     // kDown, kUp: the mask pressed or released
+  BiosKey key{};       // kKey
+  std::string file;    // kShot
+  int polls = 0;       // kWait
+};
+
+struct Script {
+  bool mouse = true;
+  std::vector<ScriptAction> actions;
+};
+
+// A parsed script, or the first error: "line N: MESSAGE: TEXT".
+struct ScriptParse {
+  Script script;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+ScriptParse ParseScript(std::string_view text);
+
+}  // namespace px
