@@ -28,6 +28,7 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type ch) {
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize count) {
   auto size = static_cast<size_t>(count);
+  if (size == 0) return 0;
   if (size > static_cast<size_t>(epptr() - pptr())) {
     if (!Drain()) return 0;
     if (size >= buffer_.size()) return std::fwrite(data, 1, size, out_) == size ? count : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,9 +18,9 @@ inline std::vector<uint8_t> MakeIcn(std::string_view name, std::string_view desc
   icn[0] = 30;                                        // width, 16-bit
   icn[2] = 25;                                        // height, 16-bit
   for (size_t i = 4; i < 43; ++i) icn[i] = static_cast<uint8_t>(0xA0 + i);  // leftovers
-  icn[4] = static_cast<uint8_t>(name.size());         // name length
+  icn[4] = static_cast<uint8_t>(std::min<size_t>(name.size(), 12));         // name length
   for (size_t i = 0; i < name.size() && i < 12; ++i) icn[5 + i] = static_cast<uint8_t>(name[i]);
-  icn[17] = static_cast<uint8_t>(description.size());  // description length
+  icn[17] = static_cast<uint8_t>(std::min<size_t>(description.size(), 25));  // description length
   for (size_t i = 0; i < description.size() && i < 25; ++i) {
     icn[18 + i] = static_cast<uint8_t>(description[i]);
   }

@@ -1,0 +1,283 @@
+// pxvault run as a process in a fresh directory: standard output byte for
+// byte (CR LF), the exit code, and the files it leaves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "librarian/test_icons.h"
+#include "tests/e2e/vault_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using px::testing::Concat;
+using px::testing::LibraryHeaderBytes;
+using px::testing::MakeIcn;
+using px::testing::MakeLibrary;
+using px::testing::RunPxvault;
+using Bytes = std::vector<uint8_t>;
+
+const std::string kBanner = "PIXELLARY Library Manager 1.1\r\n";
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string kUsage = Lines({
+    "", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
+    "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
+    "    -a      add icons to library", "    -d      delete icons from library",
+    "    -v,-l   view or list a directory of icons within library",
+    "    -e      extract icons from library",
+    "    -x      extract and remove icons from the library"});
+
+const std::string kColumns = Lines({"Icon Name             Size         Extended Title",
+                                    "------------          ---------    -------------------------"});
+
+class PxvaultTest : public px::testing::TempDirTest {
+ protected:
+  void Expect(const std::vector<std::string>& args, int exit_code, const std::string& out) {
+    auto run = RunPxvault(args);
+    EXPECT_EQ(run.exit_code, exit_code) << args.size() << " arguments";
+    EXPECT_EQ(run.out, out);
+  }
+
+  const Bytes disk_ = MakeIcn("DISK.ICN", "Small disk", 1406);
+  const Bytes pen_ = MakeIcn("PEN.ICN", "", 422, 3);
+  const Bytes cup_ = MakeIcn("CUP.ICN", "Coffee", 90, 5);
+};
+
+TEST_F(PxvaultTest, CreateAddListExtractDelete) {
+  WriteBytes("DISK.ICN", disk_);
+  WriteBytes("pen.icn", pen_);
+  Expect({"-a", "icons", "disk+pen"}, 0,
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding PEN.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, pen_}));
+
+  WriteBytes("CUP.ICN", cup_);
+  Expect({"-A", "ICONS.LIB", "cup.icn+lamp"}, 0,
+         kBanner + Lines({"", "Updating ICONS.LIB", "", "Adding CUP.ICN. . .",
+                          "File LAMP.ICN does not exist."}));
+  const Bytes three = MakeLibrary({disk_, pen_, cup_});
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), three);
+
+  Expect({"-l", "icons"}, 0,
+         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+             Lines({"DISK.ICN             1406 bytes    Small disk",
+                    "PEN.ICN               422 bytes    <UNTITLED>",
+                    "CUP.ICN                90 bytes    Coffee", "", "3 Icon(s) using 1918 bytes"}));
+
+  std::filesystem::remove("DISK.ICN");
+  std::filesystem::remove("pen.icn");
+  Expect({"-e", "icons", "disk+pen"}, 0,
+         kBanner + "\r\nExtracting DISK.ICN . . .\r\r\nExtracting PEN.ICN . . .\r\r\n");
+  EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
+  EXPECT_EQ(ReadBytes("PEN.ICN"), pen_);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), three);
+
+  Expect({"-d", "icons", "pen"}, 0,
+         kBanner + Lines({"", "Deleting PEN.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, cup_}));
+
+  std::filesystem::remove("CUP.ICN");
+  Expect({"-x", "icons", "cup"}, 0,
+         kBanner + "\r\nExtracting CUP.ICN . . .\r\r\n" +
+             Lines({"", "Deleting CUP.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("CUP.ICN"), cup_);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_}));
+
+  Expect({"-d", "icons", "disk"}, 0,
+         kBanner + Lines({"", "Deleting DISK.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), LibraryHeaderBytes(0)) << "the emptied library stays";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"CUP.ICN", "DISK.ICN", "ICONS.LIB", "PEN.ICN"}));
+}
+
+TEST_F(PxvaultTest, UsageForCommandLinesNotAccepted) {
+  const std::vector<std::vector<std::string>> refused = {
+      {}, {"-a", "icons", "disk", "extra"}, {"-q"}, {"-q", "icons", "disk"}, {"/l", "icons"}};
+  for (const auto& args : refused) Expect(args, 1, kBanner + kUsage);
+  EXPECT_TRUE(Listing().empty()) << "nothing opened or created";
+}
+
+TEST_F(PxvaultTest, ListsEmptyLibraryAndAnyOptionCase) {
+  WriteBytes("ICONS.LIB", LibraryHeaderBytes(0));
+  const std::string empty_listing = kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+                                    Lines({"", "0 Icon(s) using 0 bytes"});
+  for (std::string option : {"-l", "-L", "-v", "-V"}) Expect({option, "icons.dat"}, 0, empty_listing);
+}
+
+TEST_F(PxvaultTest, UnableToOpenAMissingLibrary) {
+  Expect({"-l"}, 1, kBanner + Lines({"", "Unable to open .LIB"}));
+  for (std::string option : {"-d", "-v", "-e", "-x"}) {
+    Expect({option, "gone", "a"}, 1, kBanner + Lines({"", "Unable to open GONE.LIB"}));
+  }
+  EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(PxvaultTest, IconListWithEmptyPieces) {
+  WriteBytes("A.ICN", disk_);
+  WriteBytes("B.ICN", pen_);
+  Expect({"-a", "icons", "a++b"}, 0,
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding A.ICN. . .",
+                          "File .ICN does not exist.", "Adding B.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, pen_}));
+}
+
+TEST_F(PxvaultTest, DeletingANameNotThereChangesNothing) {
+  const Bytes library = MakeLibrary({disk_, pen_});
+  WriteBytes("ICONS.LIB", library);
+  Expect({"-d", "icons", "lamp"}, 0, kBanner + Lines({"", "", "0 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
+}
+
+TEST_F(PxvaultTest, DuplicatesAreAllMatched) {
+  const Bytes second = MakeIcn("DISK.ICN", "Second disk", 50, 9);
+  WriteBytes("DISK.ICN", disk_);
+  Expect({"-a", "icons", "disk+disk"}, 0,
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding DISK.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, disk_}));
+
+  WriteBytes("ICONS.LIB", MakeLibrary({disk_, pen_, second}));
+  Expect({"-e", "icons", "disk"}, 0,
+         kBanner + "\r\nExtracting DISK.ICN . . .\r\r\nExtracting DISK.ICN . . .\r\r\n");
+  EXPECT_EQ(ReadBytes("DISK.ICN"), second);
+  Expect({"-d", "icons", "disk"}, 0,
+         kBanner + Lines({"", "Deleting DISK.ICN . . .", "Deleting DISK.ICN . . .", "",
+                          "2 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({pen_}));
+}
+
+TEST_F(PxvaultTest, NonLibraryIsRefusedByEveryCommand) {
+  const Bytes text(200, 'q');
+  WriteBytes("NOTES.LIB", text);
+  WriteBytes("DISK.ICN", disk_);
+  const std::string refusal = "NOTES.LIB is not an icon library.";
+  for (std::string option : {"-d", "-l", "-e", "-x"}) {
+    Expect({option, "notes", "disk"}, 1, kBanner + Lines({"", refusal}));
+  }
+  Expect({"-a", "notes", "disk"}, 1, kBanner + Lines({"", "Updating NOTES.LIB", refusal}));
+  EXPECT_EQ(ReadBytes("NOTES.LIB"), text);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "NOTES.LIB"}));
+}
+
+TEST_F(PxvaultTest, TruncatedLibraryIsAReadErrorAndStaysAsItWas) {
+  Bytes cut = MakeLibrary({disk_, pen_});
+  cut.resize(cut.size() - 100);
+  WriteBytes("ICONS.LIB", cut);
+  WriteBytes("CUP.ICN", cup_);
+  const std::string error = "Runtime error 100 at read ICONS.LIB.";
+  Expect({"-l", "icons"}, 100,
+         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+             Lines({"DISK.ICN             1406 bytes    Small disk", error}));
+  Expect({"-a", "icons", "cup"}, 100, kBanner + Lines({"", "Updating ICONS.LIB", error}));
+  Expect({"-d", "icons", "disk"}, 100, kBanner + Lines({"", "Deleting DISK.ICN . . .", error}));
+  Expect({"-x", "icons", "pen"}, 100, kBanner + Lines({"", error}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), cut);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"CUP.ICN", "ICONS.LIB"}));
+
+  Bytes giant = MakeLibrary({disk_});
+  giant[13 + 45] = 1;  // image size 65536 + 1406
+  WriteBytes("ICONS.LIB", giant);
+  Expect({"-e", "icons", "disk"}, 100, kBanner + Lines({"", error}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), giant);
+}
+
+TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
+  const Bytes library = MakeLibrary({disk_});
+  WriteBytes("ICONS.LIB", library);
+  ::chmod("ICONS.LIB", 0444);
+  WriteBytes("PEN.ICN", pen_);
+  const std::string error = "Runtime error 5 at open ICONS.LIB.";
+  Expect({"-l", "icons"}, 5, kBanner + Lines({error}));
+  Expect({"-a", "icons", "pen"}, 5, kBanner + Lines({"", "Updating ICONS.LIB", error}));
+  Expect({"-d", "icons", "disk"}, 5, kBanner + Lines({"", error}));
+  Expect({"-e", "icons", "disk"}, 5, kBanner + Lines({"", error}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB", "PEN.ICN"}));
+}
+
+TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRunTimeError5) {
+  std::filesystem::create_directory("DISK.ICN");
+  Expect({"-a", "icons", "disk"}, 5,
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "Runtime error 5 at open DISK.ICN."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), LibraryHeaderBytes(0));
+}
+
+TEST_F(PxvaultTest, RefusedMemberNamesAreKeptAndTheRestExtracted) {
+  std::filesystem::create_directory("inner");
+  std::filesystem::current_path("inner");
+  const Bytes escape = MakeIcn("../ESC.ICN", "up", 30);
+  const Bytes rooted = MakeIcn("/TMP/PXV.ICN", "root", 30);
+  const Bytes library = MakeLibrary({escape, disk_, rooted});
+  WriteBytes("ICONS.LIB", library);
+  const std::string out =
+      kBanner + Lines({"", "Not extracting \"../ESC.ICN\": not a plain file name."}) +
+      "Extracting DISK.ICN . . .\r\r\n" +
+      Lines({"Not extracting \"/TMP/PXV.ICN\": not a plain file name."});
+  Expect({"-e", "icons", "../esc.icn+disk+/tmp/pxv"}, 0, out);
+  EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+
+  std::filesystem::remove("DISK.ICN");
+  Expect({"-x", "icons", "../esc.icn+disk+/tmp/pxv"}, 0,
+         out + Lines({"", "Deleting DISK.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({escape, rooted}));
+  std::filesystem::current_path("..");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"inner"}));
+  EXPECT_FALSE(Exists("/tmp/PXV.ICN"));
+}
+
+TEST_F(PxvaultTest, FilesThatAreNotIcnFilesAreSkipped) {
+  WriteBytes("EMPTY.ICN", {});
+  WriteBytes("SHORT.ICN", Bytes(disk_.begin(), disk_.end() - 1));
+  WriteBytes("LONG.ICN", Concat(disk_, {0}));
+  WriteBytes("HUGE.ICN", MakeIcn("HUGE.ICN", "", 65536 - 47));
+  WriteBytes("DISK.ICN", disk_);
+  Expect({"-a", "icons", "empty+short+long+huge+disk"}, 0,
+         kBanner + Lines({"", "Creating ICONS.LIB", "",
+                          "File EMPTY.ICN is not an ICN file; not added.",
+                          "File SHORT.ICN is not an ICN file; not added.",
+                          "File LONG.ICN is not an ICN file; not added.",
+                          "File HUGE.ICN is not an ICN file; not added.", "Adding DISK.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_}));
+  Expect({"-l", "icons"}, 0,
+         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+             Lines({"DISK.ICN             1406 bytes    Small disk", "", "1 Icon(s) using 1406 bytes"}));
+}
+
+TEST_F(PxvaultTest, AppendAfterLeftoverBytesKeepsTheChainWhole) {
+  WriteBytes("ICONS.LIB", Concat(MakeLibrary({disk_}), Bytes(700, 0xEE)));
+  WriteBytes("PEN.ICN", pen_);
+  Expect({"-a", "icons", "pen"}, 0,
+         kBanner + Lines({"", "Updating ICONS.LIB", "", "Adding PEN.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, pen_}));
+}
+
+TEST_F(PxvaultTest, DeleteLeavesNoTemporaryFileAndOverwritesAStaleOne) {
+  WriteBytes("ICONS.LIB", MakeLibrary({disk_, pen_}));
+  WriteBytes("$$$$$$$$.ID", Bytes(10, 1));
+  Expect({"-d", "icons", "disk"}, 0,
+         kBanner + Lines({"", "Deleting DISK.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({pen_}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
+}
+
+TEST_F(PxvaultTest, LibraryInAnotherDirectory) {
+  std::filesystem::create_directory("LIBS");
+  WriteBytes("LIBS/ICONS.LIB", MakeLibrary({disk_, pen_}));
+  Expect({"-x", "LIBS/icons", "pen"}, 0,
+         kBanner + "\r\nExtracting PEN.ICN . . .\r\r\n" +
+             Lines({"", "Deleting PEN.ICN . . .", "", "1 icon(s) deleted from LIBS/ICONS.LIB"}));
+  EXPECT_EQ(ReadBytes("PEN.ICN"), pen_) << "extracted into the current directory";
+  EXPECT_EQ(ReadBytes("LIBS/ICONS.LIB"), MakeLibrary({disk_}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"LIBS", "PEN.ICN"}));
+}
+
+}  // namespace
+}  // namespace px
