@@ -1,0 +1,159 @@
+#include "converter/converter.h"
+
+#include <vector>
+
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+// The driver images linked into the program, in the order they are
+// registered: CGA (CGA, MCGA), EGAVGA (EGA, EGA64, EGA monochrome, VGA), HERC,
+// ATT and PC3270.
+constexpr int kLinkedDrivers[] = {kCGA, kEGA, kHercMono, kATT400, kPC3270};
+
+// The cleared square under the icon: 51 x 51 pixels, room for the largest
+// icon and its blank right column and bottom row.
+constexpr int kSquareSpan = kGridCells;
+
+std::string Place(std::string_view operation, std::string_view file) {
+  return std::string(operation) + " " + std::string(file);
+}
+
+[[noreturn]] void InvalidIcon(Console& console, const std::string& line) {
+  console.Line(line);
+  Halt(kInvalidIconExit);
+}
+
+}  // namespace
+
+void ShowUsage(Console& console) {
+  static constexpr std::string_view kLines[] = {
+      kBanner,
+      "",
+      "Usage: REGLYPH <filename>",
+      "",
+      "Notes:",
+      "",
+      "This program will convert source file icons to ICN files that will work",
+      "with your machine's graphics card.  For instance, an ICN file that was",
+      "created on a CGA will not display correctly on an EGA or VGA, but EGA",
+      "and VGA ICN files will display fine on either and EGA or VGA screen",
+      "",
+      "FILENAME can be a single file or contain wildcard information",
+  };
+  for (std::string_view line : kLines) console.Line(line);
+  Halt(1);
+}
+
+Converter::Converter(Machine& machine, Graph& graph) : machine_(machine), graph_(graph) {}
+
+void Converter::Start() {
+  for (int driver : kLinkedDrivers) graph_.RegisterBGIdriver(driver);
+  graph_.DetectGraph(driver_, mode_);
+}
+
+int Converter::Run(const FileNameTable& table) {
+  Console& console = machine_.console();
+  if (table.entries.empty()) ShowUsage(console);
+  // A name that matched nothing beside others that did: stop before anything
+  // is converted rather than leave the user believing it was.
+  if (!table.unmatched.empty()) {
+    const UnmatchedPattern& first = table.unmatched.front();
+    RuntimeErrorStop(console, first.error, Place("find", first.pattern));
+  }
+
+  graph_.InitGraph(driver_, mode_, "");
+  graph_.OutTextXY(1, 1, kBanner);
+  centre_x_ = graph_.GetMaxX() / 2;
+  centre_y_ = graph_.GetMaxY() / 2;
+  graph_.SetFillStyle(SolidFill, 0);
+
+  const auto count = static_cast<int32_t>(table.entries.size());
+  for (int32_t i = 1; i <= count; ++i) {
+    graph_.Bar(1, 10, graph_.GetMaxX(), 20);
+    graph_.OutTextXY(1, 10, "Converting icon " + IntToText(i) + " of " + IntToText(count));
+    ConvertIcon(table.entries[static_cast<size_t>(i - 1)]);
+  }
+
+  graph_.OutTextXY(1, graph_.GetMaxY() - 10, "Press a key to exit.");
+  // With no keyboard no key can come: the run ends here instead.
+  if (machine_.display().has_keyboard()) {
+    while (!machine_.KeyPressed()) {
+    }
+  }
+  graph_.CloseGraph();
+  return 0;
+}
+
+void Converter::ConvertIcon(const FileEntry& entry) {
+  Console& console = machine_.console();
+  const std::string source = entry.path();
+  const char* place = "";
+  if (int error = ReadIcsFile(source, &ics_, &cells_, &place); error != kDosOk) {
+    RuntimeErrorStop(console, error, Place(place, source));
+  }
+  // A size the grid cannot show would draw outside the cleared square, read
+  // past a column of the cell array and capture more than the square holds.
+  if (!IcsSizeValid(ics_)) {
+    InvalidIcon(console, source + ": width " + IntToText(ics_.width) + " x height " +
+                             IntToText(ics_.height) + " is outside 2 to 50");
+  }
+  const std::string output = OutputName(entry);
+
+  const int x = centre_x_;
+  const int y = centre_y_;
+  graph_.SetFillStyle(SolidFill, 0);
+  graph_.Bar(x, y, x + kSquareSpan, y + kSquareSpan);
+  for (int c = 1; c <= ics_.width; ++c) {
+    for (int r = 1; r <= ics_.height; ++r) {
+      graph_.PutPixel(x + c - 1, y + r - 1, cells_[CellIndex(c, r)]);
+    }
+  }
+
+  // Fresh for every file, so nothing of an earlier file's texts is carried
+  // into the unused bytes of the text fields.
+  IcnHeader icn;
+  icn.width = ics_.width;
+  icn.height = ics_.height;
+  icn.description.set(ics_.description.text());
+  icn.name.set(UpperFrom(output, 1));
+  // One column and one row more than the icon: the blank edge of the square.
+  icn.image_size = graph_.ImageSize(x, y, x + ics_.width, y + ics_.height);
+  std::vector<uint8_t> image(icn.image_size);
+  graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
+
+  if (int error = WriteIcnFile(output, icn, image, &place); error != kDosOk) {
+    RuntimeErrorStop(console, error, Place(place, output));
+  }
+}
+
+std::string Converter::OutputName(const FileEntry& entry) {
+  std::string output = IcnFileName(entry.name);
+  // The ICN header's name field holds 12 characters; PXVAULT finds members
+  // by that name, so a cut one would name another icon.
+  if (output == ".ICN") {
+    InvalidIcon(machine_.console(),
+                entry.path() + ": no name before the first \".\" to make an ICN file name");
+  }
+  if (output.size() > kNameCapacity) {
+    InvalidIcon(machine_.console(),
+                entry.path() + ": the ICN file name " + output + " is longer than 12 characters");
+  }
+  return output;
+}
+
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table) {
+  ExitChain chain;
+  return RunProgram(chain, [&] {
+    Converter converter(machine, graph);
+    converter.Start();
+    return converter.Run(table);
+  });
+}
+
+bool ReachesGraphics(const FileNameTable& table) {
+  return !table.entries.empty() && table.unmatched.empty();
+}
+
+}  // namespace px

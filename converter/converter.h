@@ -1,0 +1,67 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "converter/file_names.h"
+#include "iconfile/icon_files.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "screenkit/graph/graph.h"
+
+// REGLYPH: remakes ICN files from their ICS sources for the adapter of the
+// machine it runs on. Each icon is drawn at actual size at the screen centre
+// and captured with GetImage, so the image block is in the adapter's layout.
+namespace px {
+
+inline constexpr std::string_view kBanner = "REGLYPH Icon Converter version 1.0";
+
+// Exit code of the stop on an ICS file that cannot make a well-formed ICN file
+// (a width or height outside 2 to 50, or a name that gives no ICN name of at
+// most 12 characters): DOS error 0Dh, "data invalid". No file error has it.
+inline constexpr int kInvalidIconExit = 13;
+
+// Prints the usage text and ends the program with exit code 1.
+[[noreturn]] void ShowUsage(Console& console);
+
+class Converter {
+ public:
+  Converter(Machine& machine, Graph& graph);
+
+  // Registers the linked-in drivers and detects the adapter's driver and
+  // highest mode; done before the command line is looked at.
+  void Start();
+  // The main sequence over the expanded table: usage when it is empty,
+  // graphics, one ConvertIcon an entry with its progress line, the wait for a
+  // key (only when there is a keyboard to press one). Returns the exit code 0;
+  // every other end is a Halt.
+  int Run(const FileNameTable& table);
+  // Reads the entry's ICS file, draws it at the centre, captures it and
+  // writes its ICN file into the current directory.
+  void ConvertIcon(const FileEntry& entry);
+
+ private:
+  // The ICN file's name for the entry, or a stop when none can be formed.
+  std::string OutputName(const FileEntry& entry);
+
+  Machine& machine_;
+  Graph& graph_;
+  int driver_ = 0;
+  int mode_ = 0;
+  int centre_x_ = 0;
+  int centre_y_ = 0;
+  // Refilled for every file.
+  IcsHeader ics_;
+  CellArray cells_{};
+};
+
+// The whole program over a machine and an expanded table: Start and Run.
+// Every end, a stop included, comes back as the exit code.
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table);
+
+// Whether a run over the table goes as far as graphics (and so needs the host
+// display): there is something to convert and no pattern went unmatched.
+bool ReachesGraphics(const FileNameTable& table);
+
+}  // namespace px

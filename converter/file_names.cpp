@@ -1,0 +1,47 @@
+#include "converter/file_names.h"
+
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+
+namespace px {
+namespace {
+
+// Only files are converted. On this host the search reports entries that are
+// not regular files (devices, pipes, sockets) as system entries: opening one
+// could block or read endlessly.
+constexpr uint8_t kNotAFile = kAttrDirectory | kAttrVolume | kAttrSystem;
+
+std::string DirectoryPart(std::string_view pattern) {
+  size_t slash = pattern.rfind('/');
+  return slash == std::string_view::npos ? std::string()
+                                         : std::string(pattern.substr(0, slash + 1));
+}
+
+}  // namespace
+
+FileNameTable ExpandFileNames(std::span<const std::string> patterns) {
+  FileNameTable table;
+  std::vector<DirEntry> found;
+  for (const std::string& pattern : patterns) {
+    int error = FindFiles(pattern, kSearchEverything, &found);
+    size_t before = table.entries.size();
+    if (error == kDosOk) {
+      const std::string directory = DirectoryPart(pattern);
+      for (DirEntry& entry : found) {
+        if ((entry.attributes & kNotAFile) != 0) continue;
+        table.entries.push_back(FileEntry{directory, std::move(entry.name)});
+      }
+    }
+    if (table.entries.size() == before) {
+      table.unmatched.push_back(
+          UnmatchedPattern{pattern, error == kDosOk ? kDosFileNotFound : error});
+    }
+  }
+  return table;
+}
+
+std::string IcnFileName(std::string_view bare_name) {
+  return std::string(bare_name.substr(0, bare_name.find('.'))) + ".ICN";
+}
+
+}  // namespace px

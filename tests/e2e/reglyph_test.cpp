@@ -1,0 +1,241 @@
+// reglyph as a process: its standard output, exit codes and files, byte for
+// byte, run with no display (the converter then ends without a key).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace px {
+namespace {
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// The environment with no display: no X or Wayland, SDL's dummy driver.
+std::vector<std::string> NoDisplayEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+        entry.starts_with("SDL_VIDEODRIVER=")) {
+      continue;
+    }
+    env.emplace_back(entry);
+  }
+  env.emplace_back("SDL_VIDEODRIVER=dummy");
+  return env;
+}
+
+// Reads both pipes to their end, so neither can fill up and stall the child.
+void Drain(int out_fd, int err_fd, std::string* out, std::string* err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {out, err};
+  int open_fds = 2;
+  char buffer[4096];
+  while (open_fds > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+}
+
+Outcome RunReglyph(const std::vector<std::string>& args) {
+  const char* bin_dir = std::getenv("PX_BIN_DIR");
+  Outcome outcome;
+  if (bin_dir == nullptr) {
+    ADD_FAILURE() << "PX_BIN_DIR is not set";
+    return outcome;
+  }
+  const std::string program = std::string(bin_dir) + "/reglyph";
+  std::vector<std::string> env = NoDisplayEnvironment();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return outcome;
+  }
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  Drain(out_pipe[0], err_pipe[0], &outcome.out, &outcome.err);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+// A 2 x 2 icon "Corner" in colours 15, 1 (top row) and 8, 4 (bottom row);
+// every hidden cell holds 9, which must never reach the image.
+std::vector<uint8_t> CornerIcs() {
+  std::vector<uint8_t> bytes(2530, 9);
+  const uint8_t header[30] = {2,   0,                             // width 2
+                              2,   0,                             // height 2
+                              6,   'C', 'o', 'r', 'n', 'e', 'r',  // description, length 6
+                              'x', 'y', 'z'};                     // leftovers after the length
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  bytes[30 + 0] = 15;  // column 1, row 1
+  bytes[30 + 1] = 8;   // column 1, row 2
+  bytes[30 + 50] = 1;  // column 2, row 1
+  bytes[30 + 51] = 4;  // column 2, row 2
+  return bytes;
+}
+
+// The ICN header of CORNER.ICN; the image size at offset 43.
+std::vector<uint8_t> CornerIcnHeader(uint8_t image_size) {
+  std::vector<uint8_t> bytes(47, 0);
+  bytes[0] = 2;  // width
+  bytes[2] = 2;  // height
+  const char name[] = "CORNER.ICN";
+  bytes[4] = 10;  // name length, capacity 12
+  std::copy(name, name + 10, bytes.begin() + 5);
+  const char description[] = "Corner";
+  bytes[17] = 6;  // description length, capacity 25
+  std::copy(description, description + 6, bytes.begin() + 18);
+  bytes[43] = image_size;  // uint32 LE
+  return bytes;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+using ReglyphTest = testing::TempDirTest;
+
+const std::string kUsage =
+    "REGLYPH Icon Converter version 1.0\r\n"
+    "\r\n"
+    "Usage: REGLYPH <filename>\r\n"
+    "\r\n"
+    "Notes:\r\n"
+    "\r\n"
+    "This program will convert source file icons to ICN files that will work\r\n"
+    "with your machine's graphics card.  For instance, an ICN file that was\r\n"
+    "created on a CGA will not display correctly on an EGA or VGA, but EGA\r\n"
+    "and VGA ICN files will display fine on either and EGA or VGA screen\r\n"
+    "\r\n"
+    "FILENAME can be a single file or contain wildcard information\r\n";
+
+TEST_F(ReglyphTest, UsageWithNoArgumentOrNoMatch) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"*.ICS"}, {"--adapter=cga", "NONE.ICS"}}) {
+    Outcome run = RunReglyph(args);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, kUsage);
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(ReglyphTest, VgaIcnFileByteForByte) {
+  WriteBytes("corner.ics", CornerIcs());
+  Outcome run = RunReglyph({"corner.ics"});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"corner.ICN", "corner.ics"}));
+  // 3 x 3 pixels, each row four one-byte strips: colour bit 3, 2, 1, 0.
+  const std::vector<uint8_t> image = {2,    0,    2,    0,     // width - 1, height - 1
+                                      0x80, 0x80, 0x80, 0xC0,  // row 1: 15, 1, 0
+                                      0x80, 0x40, 0x00, 0x00,  // row 2: 8, 4, 0
+                                      0x00, 0x00, 0x00, 0x00,  // row 3: the blank bottom row
+                                      0,    0};                // reserved word
+  EXPECT_EQ(ReadBytes("corner.ICN"), Concat(CornerIcnHeader(18), image));
+}
+
+TEST_F(ReglyphTest, AdapterOptionMakesTheImageOfThatAdapter) {
+  WriteBytes("CORNER.ICS", CornerIcs());
+  Outcome run = RunReglyph({"--adapter=herc", "CORNER.ICS"});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // One strip a row, colour bit 0 only.
+  const std::vector<uint8_t> image = {2,    0, 2, 0,  // width - 1, height - 1
+                                      0xC0,           // row 1: 15, 1, 0
+                                      0x00,           // row 2: 8, 4, 0
+                                      0x00,           // row 3
+                                      0,    0};       // reserved word
+  EXPECT_EQ(ReadBytes("CORNER.ICN"), Concat(CornerIcnHeader(9), image));
+}
+
+TEST_F(ReglyphTest, RefusedCommandLineGoesToStandardError) {
+  WriteBytes("CORNER.ICS", CornerIcs());
+  const std::pair<const char*, const char*> cases[] = {
+      {"--adapter=svga", "reglyph: unknown adapter \"svga\""},
+      {"--fast", "reglyph: unknown option \"--fast\""},
+  };
+  for (const auto& [option, says] : cases) {
+    Outcome run = RunReglyph({option, "CORNER.ICS"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with(says)) << run.err;
+  }
+  EXPECT_FALSE(Exists("CORNER.ICN"));
+}
+
+TEST_F(ReglyphTest, EveryArgumentIsANameOrPatternOfItsOwn) {
+  for (const char* name : {"A.ICS", "B.ICS", "C1.ICS", "C2.ICS"}) WriteBytes(name, CornerIcs());
+  Outcome run = RunReglyph({"B.ICS", "A.ICS", "c?.ics"});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  for (const char* name : {"A.ICN", "B.ICN", "C1.ICN", "C2.ICN"}) EXPECT_TRUE(Exists(name)) << name;
+}
+
+TEST_F(ReglyphTest, RunTimeErrorStopAfterTheFilesBefore) {
+  WriteBytes("A.ICS", CornerIcs());
+  auto cut = CornerIcs();
+  cut.resize(2529);
+  WriteBytes("B.ICS", cut);
+  WriteBytes("C.ICS", CornerIcs());
+  Outcome run = RunReglyph({"*.ICS"});
+  EXPECT_EQ(run.exit_code, 100);
+  EXPECT_EQ(run.out, "Runtime error 100 at read B.ICS.\r\n");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "A.ICS", "B.ICS", "C.ICS"}));
+}
+
+TEST_F(ReglyphTest, SizeOutsideTheGridStopsWithItsOwnCode) {
+  auto wide = CornerIcs();
+  wide[0] = 51;
+  WriteBytes("WIDE.ICS", wide);
+  Outcome run = RunReglyph({"WIDE.ICS"});
+  EXPECT_EQ(run.exit_code, 13);
+  EXPECT_EQ(run.out, "WIDE.ICS: width 51 x height 2 is outside 2 to 50\r\n");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"WIDE.ICS"});
+}
+
+}  // namespace
+}  // namespace px
