@@ -1,5 +1,8 @@
 #include "screenkit/graph/image_block.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/little_endian.h"
@@ -9,30 +12,47 @@ namespace {
 
 size_t StripBytes(int width) { return (static_cast<size_t>(width) + 7) / 8; }
 
-// Bit planes, the highest colour bit first: strip k holds bit (planes-1-k).
+// Bit planes, the highest colour bit first: strip k holds colour bit
+// (planes - 1 - k). Eight pixels at a time: their colour numbers are read as
+// one 64-bit word (pixel i in byte i), and one bit of each gathered into a
+// strip byte by a multiplication whose partial products never overlap.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr uint64_t kLowBits = 0x0101010101010101;
+constexpr uint64_t kGather = 0x8040201008040201;  // bit 8i -> bit 63 - i
+
+// A strip byte spread out again: bit 7 - i to byte i.
+constexpr std::array<uint64_t, 256> MakeSpread() {
+  std::array<uint64_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) {
+      if ((b >> (7 - i)) & 1) table[b] |= uint64_t{1} << (8 * i);
+    }
+  }
+  return table;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+
 void EncodePlanes(int planes, const uint8_t* pixels, int width, uint8_t* row) {
   const size_t strip = StripBytes(width);
-  std::memset(row, 0, strip * planes);
-  for (int x = 0; x < width; ++x) {
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-    const size_t byte = static_cast<size_t>(x) >> 3;
-    const uint8_t colour = pixels[x];
+  for (size_t byte = 0; byte < strip; ++byte) {
+    const size_t x = byte * 8;
+    uint64_t eight = 0;  // past the last pixel: padding, 0
+    std::memcpy(&eight, pixels + x, std::min<size_t>(8, width - x));
     for (int k = 0; k < planes; ++k) {
-      if (colour & (1 << (planes - 1 - k))) row[k * strip + byte] |= mask;
+      const uint64_t bits = (eight >> (planes - 1 - k)) & kLowBits;
+      row[k * strip + byte] = static_cast<uint8_t>((bits * kGather) >> 56);
     }
   }
 }
 
 void DecodePlanes(int planes, const uint8_t* row, int width, uint8_t* pixels) {
   const size_t strip = StripBytes(width);
-  for (int x = 0; x < width; ++x) {
-    const int shift = 7 - (x & 7);
-    const size_t byte = static_cast<size_t>(x) >> 3;
-    uint8_t colour = 0;
-    for (int k = 0; k < planes; ++k) {
-      colour = static_cast<uint8_t>((colour << 1) | ((row[k * strip + byte] >> shift) & 1));
-    }
-    pixels[x] = colour;
+  for (size_t byte = 0; byte < strip; ++byte) {
+    uint64_t eight = 0;
+    for (int k = 0; k < planes; ++k) eight = (eight << 1) | kSpread[row[k * strip + byte]];
+    const size_t x = byte * 8;
+    std::memcpy(pixels + x, &eight, std::min<size_t>(8, width - x));
   }
 }
 
