@@ -145,5 +145,23 @@ TEST_F(MenuSystemTest, FreeLeavesAnEmptySystemThatInitRebuilds) {
   EXPECT_EQ(menu.count(), 3);
 }
 
+TEST(MenuSystemScriptTest, AClickOnTheMainMenuPicksItsItem) {
+  TestScreen t(testing::Scripted(R"(
+    move 70 448
+    down left
+    move 72 450
+    up
+  )"));
+  MenuLayer layer{t.graph(), t.mouse(), t.mouse().MouseInstalled()};
+  MenuSystem menu;
+  menu.Init(layer);
+  menu.AddPanel(1, 444, 17, false, false);
+  for (const char* text : {"Quit", "Save", "Load"}) menu.AddItem(1, text, 0, 15, true, true);
+  menu.Show();
+  const auto [x, y] = t.WaitForLeftPress();
+  EXPECT_EQ(menu.Pick(x, y), (MenuPick{1, 2}));
+  EXPECT_EQ(t.level(), 0);
+}
+
 }  // namespace
 }  // namespace px

@@ -10,11 +10,16 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/machine.h"
+#include "platform/script.h"
+#include "platform/scripted_display.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/mouse/mouse.h"
 
@@ -81,13 +86,20 @@ class StepDisplay final : public Display {
   int idle_polls_ = 0;
 };
 
+// The display for a script in the playback language.
+inline std::unique_ptr<Display> Scripted(std::string_view text) {
+  ScriptParse parse = ParseScript(text);
+  if (!parse.ok()) throw std::invalid_argument(parse.error);
+  return std::make_unique<ScriptedDisplay>(std::move(parse.script));
+}
+
 // Colour numbers as characters, for pictures that read as text.
 using Legend = std::map<int, char>;
 
 class TestScreen {
  public:
-  TestScreen()
-      : machine_(Adapter::kVga, std::make_unique<StepDisplay>(), Console(console_text_)),
+  explicit TestScreen(std::unique_ptr<Display> display = std::make_unique<StepDisplay>())
+      : machine_(Adapter::kVga, std::move(display), Console(console_text_)),
         graph_(machine_),
         mouse_(machine_) {
     for (int driver : {kCGA, kEGA, kVGA, kHercMono, kATT400, kPC3270})
@@ -102,8 +114,18 @@ class TestScreen {
   Machine& machine() { return machine_; }
   Graph& graph() { return graph_; }
   Mouse& mouse() { return mouse_; }
-  StepDisplay& display() { return static_cast<StepDisplay&>(machine_.display()); }
+  StepDisplay& display() { return dynamic_cast<StepDisplay&>(machine_.display()); }
   int level() { return machine_.pointer().visibility_level(); }
+
+  // Polls the mouse as the editor's loop does until the left button alone is
+  // down; gives where.
+  std::pair<int, int> WaitForLeftPress() {
+    int x = 0, y = 0, buttons = 0;
+    do {
+      mouse_.GetMouse(x, y, buttons);
+    } while (buttons != 1);
+    return {x, y};
+  }
 
   // Sets the pointer at once, as if the user had already moved and pressed.
   void Hold(int x, int y, int mask) {

@@ -275,5 +275,28 @@ TEST_F(PickListTest, FreeHidesAShownListAndReleasesItsItems) {
   EXPECT_EQ(list.count(), 6);
 }
 
+TEST(PickListScriptTest, DragByTheTitleThenClickAnItem) {
+  TestScreen t(testing::Scripted(R"(
+    move 200 195
+    down left
+    move 120 60
+    up
+    move 150 82
+    down left
+    wait 2
+    up
+  )"));
+  PickListLayer layer{t.graph(), t.mouse(), t.mouse().MouseInstalled()};
+  t.Noise();
+  const std::vector<uint8_t> before = t.Pixels();
+  PickList list;
+  list.Init(layer, "Graphics Drivers", 170, 190, 0, 15, 10);
+  for (const char* text : {"CGA", "MCGA", "EGA"}) list.AddItem(text, 0, 15);
+  EXPECT_EQ(list.Run(), 2);
+  EXPECT_EQ(list.x(), 120);
+  EXPECT_EQ(list.y(), 60);
+  EXPECT_EQ(t.Changed(before), 0);
+}
+
 }  // namespace
 }  // namespace px
