@@ -1,0 +1,159 @@
+#include "editor/mode_select.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/editor_test_support.h"
+
+namespace px {
+namespace {
+
+using testing::Differences;
+using testing::kSettle;
+using testing::EditorRun;
+using testing::MainMenuClick;
+using testing::Region;
+using testing::TextAt;
+
+// A click as a hand makes it, the button held for a few polls: a pick list
+// reads the press at its next poll after the pointer has settled.
+std::string HeldClick(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown left\nwait 3\nup\n";
+}
+
+// Every list stands at (GetMaxX div 2 - 150, GetMaxY div 2 - 50); item i's
+// row starts 12 + 9 (i - 1) below its top.
+std::string PickClick(int max_x, int max_y, int item) {
+  return HeldClick(max_x / 2 - 150 + 15, max_y / 2 - 50 + 12 + 9 * (item - 1) + 4);
+}
+
+// Graphics Mode, then the drivers list's item, then (when not 0) the mode
+// list's item, all picked on a screen of max_x x max_y.
+std::string ChooseMode(int max_x, int max_y, int driver_item, int mode_item) {
+  std::string script = MainMenuClick("Graphics Mode", max_y) + PickClick(max_x, max_y, driver_item);
+  if (mode_item != 0) script += PickClick(max_x, max_y, mode_item);
+  return script;
+}
+
+// A cell painted (on the grid in every mode), so a discarded icon shows.
+constexpr char kPaint[] = "click 200 40\n";
+
+struct ModeCase {
+  const char* what;
+  Adapter adapter;
+  int start_max_x, start_max_y;
+  int driver_item, mode_item;
+  int max_x, max_y, colours;  // the screen afterwards
+};
+
+TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
+  const ModeCase cases[] = {
+      {"VGA 350", Adapter::kVga, 639, 479, 6, 2, 639, 349, 16},
+      {"VGA 200", Adapter::kVga, 639, 479, 6, 1, 639, 199, 16},
+      {"VGA 480 again", Adapter::kVga, 639, 479, 6, 3, 639, 479, 16},
+      {"CGA", Adapter::kVga, 639, 479, 1, 0, 639, 199, 2},
+      {"MCGA hi", Adapter::kVga, 639, 479, 2, 2, 639, 479, 2},
+      {"MCGA med", Adapter::kVga, 639, 479, 2, 1, 639, 199, 2},
+      {"EGA 350", Adapter::kVga, 639, 479, 3, 2, 639, 349, 16},
+      {"EGA64 4 colours", Adapter::kVga, 639, 479, 4, 2, 639, 349, 4},
+      {"EGA to VGA 480", Adapter::kEga, 639, 349, 6, 3, 639, 349, 16},   // falls back
+      {"VGA to Hercules", Adapter::kVga, 639, 479, 5, 0, 639, 479, 16},  // falls back
+      {"Hercules again", Adapter::kHerc, 719, 347, 5, 0, 719, 347, 2},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRun run(std::string(kPaint) + "key 4\nkey s\ntype keep\nkey enter\nkey esc\n" + kSettle +
+                  ChooseMode(c.start_max_x, c.start_max_y, c.driver_item, c.mode_item),
+                  c.adapter);
+    ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+    const Screen& s = run.screen();
+    ASSERT_EQ(s.width(), c.max_x + 1);
+    ASSERT_EQ(s.height(), c.max_y + 1);
+    Editor& editor = run.editor();
+    EXPECT_EQ(editor.graph.GetMaxColor(), c.colours - 1);
+    EXPECT_EQ(editor.foreground(), c.colours - 1);
+
+    // The editor as at program start: an empty 30 x 25 icon, ratio 1,
+    // drawing colour 1, no remembered name.
+    IconGrid& grid = run.grid();
+    EXPECT_EQ(grid.width(), 30);
+    EXPECT_EQ(grid.height(), 25);
+    EXPECT_EQ(grid.size_ratio(), 1);
+    EXPECT_EQ(grid.drawing_colour(), 1);
+    for (uint8_t cell : grid.cells()) ASSERT_EQ(cell, 0);
+    EXPECT_TRUE(editor.file_name.empty());
+
+    // The screen drawn anew for its size.
+    const MenuSystem& menu = editor.menu;
+    ASSERT_EQ(menu.count(), 4);
+    EXPECT_FALSE(menu.hidden());
+    EXPECT_EQ(menu.panel(1).item(1).y(), c.max_y - 35);
+    EXPECT_EQ(menu.panel(4).item(1).x(), c.max_x - 60);
+    EXPECT_EQ(menu.panel(4).count(), c.colours);
+    EXPECT_EQ(s.Get(c.max_x - 150, 50), c.colours - 1);
+    EXPECT_EQ(s.Get(1, c.max_y - 47), c.colours - 1);
+    const ModeInfo* mode = editor.graph.mode_info();
+    EXPECT_TRUE(TextAt(s, mode->driver, mode->mode, 54, 70, c.colours - 1, "30 x 25"));
+    EXPECT_EQ(Region(s, 15, 108, 93, 126), std::vector<uint8_t>(79 * 19, 1));
+    EXPECT_EQ(editor.mode_lists.drivers.x(), c.max_x / 2 - 150);
+    EXPECT_EQ(editor.mode_lists.vga.y(), c.max_y / 2 - 50);
+    EXPECT_EQ(editor.mode_lists.drivers.count(), 6);
+
+    // The pointer: visible, limited to the new screen.
+    PointerDevice& pointer = run.machine().pointer();
+    EXPECT_EQ(pointer.visibility_level(), 0);
+    pointer.HostMoved(5000, 5000);
+    pointer.Advance();
+    EXPECT_EQ(pointer.x(), c.max_x);
+    EXPECT_EQ(pointer.y(), c.max_y);
+  }
+}
+
+TEST(SelectGraphicsMode, FallsBackToTheStartUpModeNotThePreviousOne) {
+  // EGA card: to EGA 640 x 200, then to VGA 640 x 480, which it cannot show.
+  EditorRun run(ChooseMode(639, 349, 3, 1) + ChooseMode(639, 199, 6, 3), Adapter::kEga);
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_EQ(run.screen().height(), 350);
+  EXPECT_EQ(run.editor().startup_driver, kEGA);
+  EXPECT_EQ(run.editor().startup_mode, kEGAHi);
+}
+
+TEST(SelectGraphicsMode, FromEga350ToVga480) {
+  EditorRun run(ChooseMode(639, 479, 3, 2) + ChooseMode(639, 349, 6, 3));
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_EQ(run.screen().height(), 480);
+  EXPECT_EQ(run.grid().cell_height(), 10);
+  EXPECT_EQ(run.editor().menu.panel(1).item(1).y(), 444);
+  EXPECT_EQ(run.editor().menu.panel(4).count(), 16);
+}
+
+TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
+  // Below the lists and off the grid.
+  const std::string beside = HeldClick(200, 300);
+  for (const std::string& choice :
+       {MainMenuClick("Graphics Mode", 479) + beside,                                 // drivers list
+        MainMenuClick("Graphics Mode", 479) + PickClick(639, 479, 6) + beside,       // VGA modes
+        MainMenuClick("Graphics Mode", 479) + PickClick(639, 479, 2) + beside}) {
+    EditorRun run(std::string(kPaint) + "key s\ntype keep\nkey enter\nkey esc\nshot before\n" + choice +
+                  "shot after\n");
+    ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+    EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << choice;
+    EXPECT_EQ(run.grid().cell(8, 4), 1) << choice;
+    EXPECT_EQ(run.editor().file_name, "keep") << choice;
+  }
+}
+
+TEST(SelectGraphicsMode, TheDriversListCanBeDraggedAndPickedFromItsNewPlace) {
+  // Down on the title bar, released with the pointer at (40, 60): the list's
+  // corner lands there; "VGA" is then picked at its new place.
+  EditorRun run(MainMenuClick("Graphics Mode", 479) +
+                "move 200 194\ndown left\nmove 100 100\nmove 40 60\nup\nshot moved\n" +
+                HeldClick(55, 60 + 12 + 9 * 5 + 4) + PickClick(639, 479, 2));
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_TRUE(TextAt(run.shot("moved"), kVGA, kVGAHi, 40 + 10, 62, 15, "Graphics Drivers", 0));
+  EXPECT_EQ(run.screen().height(), 350);
+}
+
+}  // namespace
+}  // namespace px

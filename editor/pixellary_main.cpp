@@ -1,0 +1,26 @@
+// pixellary: the icon editor, in a window on the host (or with no display,
+// where it ends at once for want of a mouse).
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "editor/command_line.h"
+#include "editor/editor.h"
+#include "platform/host_display.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const px::EditorCommandLine command = px::ParseEditorCommandLine(args);
+  if (command.action != px::CommandLineAction::kRun) {
+    const bool help = command.action == px::CommandLineAction::kHelp;
+    px::Console out(help ? std::cout : std::cerr);
+    if (!help) out.Line("pixellary: " + command.error);
+    for (std::string_view line : px::EditorUsage()) out.Line(line);
+    return help ? 0 : 1;
+  }
+  px::Machine machine(command.adapter, px::OpenHostDisplay("PIXELLARY"), px::Console(std::cout));
+  px::ExitChain exit_chain;
+  return px::RunPixellary(machine, exit_chain);
+}
