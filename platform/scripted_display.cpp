@@ -4,10 +4,7 @@
 #include <utility>
 
 #include "platform/machine.h"
-#if __has_include("platform/png_writer.h")
 #include "platform/png_writer.h"
-#define PX_HAVE_PNG_WRITER 1
-#endif
 
 namespace px {
 namespace {
@@ -31,13 +28,9 @@ ScriptedDisplay::ScriptedDisplay(Script script, ScriptOptions options)
     : script_(std::move(script)), options_(std::move(options)) {
   if (!options_.write_shot) {
     png_files_only_ = true;
-#ifdef PX_HAVE_PNG_WRITER
     options_.write_shot = [](const std::string& file, const Screen& screen) {
       return WritePng(file, screen);
     };
-#else
-    options_.write_shot = [](const std::string&, const Screen&) { return 1; };
-#endif
   }
   if (options_.grace_polls < 1) options_.grace_polls = 1;
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/png_writer.h"
 
 namespace px {
 namespace {
@@ -297,6 +301,60 @@ TEST(ScriptedDisplay, TheSameScriptGivesTheSamePollsAndEffects) {
   EXPECT_EQ(first.screen[4 * 64 + 5], 15);
   ASSERT_EQ(first.shots.size(), 2u);
   EXPECT_EQ(first.shots[0][0], 14);  // taken after the program read 'c'
+}
+
+// ---- the shot file ----
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+}
+
+TEST(ScriptedDisplay, AShotIsAnIndexedPngOfTheScreenWithTheModesPalette) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "px_shot_png";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "screen.png";
+  std::ostringstream out;
+  Machine machine(Adapter::kVga,
+                  std::make_unique<ScriptedDisplay>(Parse("shot " + file.string())), Console(out));
+  machine.screen().SetGraphicsMode(40, 30, kEga);
+  machine.screen().Set(2, 3, 12);
+  machine.pointer().Reset(39, 29);
+  machine.pointer().Show();  // the pointer is never in a shot
+  machine.Poll(PollKind::kOther);
+
+  const std::string png = ReadFile(file);
+  // The screen's own encoding, so the pointer is not in it.
+  const std::vector<uint8_t> expect = EncodeScreenPng(machine.screen());
+  EXPECT_EQ(png, std::string(expect.begin(), expect.end()));
+  ASSERT_GT(png.size(), 8u + 25 + 12);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+  // IHDR: length 13, then width, height, bit depth 8, colour type 3 (palette).
+  EXPECT_EQ(BigEndian32(png, 8), 13u);
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(BigEndian32(png, 16), 40u);
+  EXPECT_EQ(BigEndian32(png, 20), 30u);
+  EXPECT_EQ(png[24], 8);
+  EXPECT_EQ(png[25], 3);
+  // PLTE holds the mode's colours in order.
+  const size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  const uint32_t entries = BigEndian32(png, plte - 4) / 3;
+  ASSERT_GE(entries, 16u);
+  for (uint32_t c = 0; c < 16; ++c) {
+    const uint32_t rgb = static_cast<uint32_t>(static_cast<uint8_t>(png[plte + 4 + 3 * c])) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(png[plte + 5 + 3 * c])) << 8 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(png[plte + 6 + 3 * c]));
+    EXPECT_EQ(rgb, kEga[c]) << c;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
