@@ -15,8 +15,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 reglyph=${1:-${PX_BIN_DIR:+$PX_BIN_DIR/reglyph}}
 reglyph=${reglyph:-$top/build/bin/reglyph}
 files=500
-rounds=3
+rounds=5
 
+reglyph=$(realpath "$reglyph" 2>/dev/null || echo "$reglyph")
 [ -x "$reglyph" ] || { echo "reglyph not found at $reglyph (build it, or name it)" >&2; exit 1; }
 command -v mogrify >/dev/null || { echo "mogrify (ImageMagick) is not installed" >&2; exit 1; }
 
@@ -71,7 +72,7 @@ best_magick=""
 for _ in $(seq 1 $rounds); do
   rm -f "$work"/ics/*.ICN "$work"/ppm/*.png
   start=$(now_ns)
-  (cd "$work/ics" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$reglyph" '*.ICS' >/dev/null)
+  (cd "$work/ics" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$reglyph" '*.ICS' >/dev/null)
   t=$(( $(now_ns) - start ))
   if [ -z "$best_reglyph" ] || [ "$t" -lt "$best_reglyph" ]; then best_reglyph=$t; fi
 
