@@ -147,7 +147,8 @@ class Graph {
   // inverted, copied). The image is cut at the right and bottom edges of the
   // viewport (of the screen when clipping is off); an image whose top-left
   // corner lies above or left of that area is not drawn at all. An unknown op
-  // sets grError and draws nothing.
+  // sets grError and draws nothing. The block's own width and height words
+  // say how many bytes are read: it must come from GetImage in this mode.
   void PutImage(int x, int y, const uint8_t* bitmap, int op);
 
  private:
