@@ -105,13 +105,27 @@ TEST_F(IconFiles, SaveWritesTheCellsAndThePreviewByteForByte) {
                      "File name to save (8 chars only): A.B"));
 }
 
-TEST_F(IconFiles, TheIcnNameFieldIsUpperCased) {
-  EditorRun run(Save("icon1", ""));
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"icon1.ICN", "icon1.ICS"}));
-  const std::vector<uint8_t> icn = ReadBytes("icon1.ICN");
-  ASSERT_GE(icn.size(), 17u);
-  EXPECT_EQ(std::string(icn.begin() + 4, icn.begin() + 14), std::string("\x09ICON1.ICN"));
-  EXPECT_EQ(icn[17], 0);  // an empty description
+TEST_F(IconFiles, TheTypedNameMakesBothFileNamesAndTheIcnNameField) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> files;
+    std::string name_field;  // length byte and text
+  };
+  const Case cases[] = {
+      {"icon1", {"icon1.ICN", "icon1.ICS"}, "\x09ICON1.ICN"},
+      {"ICON.ICS", {"ICONICS.ICN", "ICONICS.ICS"}, "\x0BICONICS.ICN"},  // 8 characters: allowed
+      {"abcdefghij", {"abcdefgh.ICN", "abcdefgh.ICS"}, "\x0C" "ABCDEFGH.ICN"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Listing()) std::filesystem::remove(name);
+    EditorRun run(Save(c.typed, ""));
+    EXPECT_EQ(Listing(), c.files) << c.typed;
+    const std::vector<uint8_t> icn = ReadBytes(c.files[0]);
+    ASSERT_GE(icn.size(), kIcnHeaderSize) << c.typed;
+    EXPECT_EQ(std::string(icn.begin() + 4, icn.begin() + 4 + static_cast<long>(c.name_field.size())),
+              c.name_field);
+    EXPECT_EQ(icn[17], 0);  // an empty description
+  }
 }
 
 TEST_F(IconFiles, A50By49IconGivesA1406ByteImage) {
