@@ -37,7 +37,8 @@ EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& ar
       result.action = CommandLineAction::kHelp;
       return result;
     }
-    if (!TakeAdapter(arg, result)) return Refuse("unexpected argument \"" + std::string(arg) + "\"");
+    if (!TakeAdapter(arg, result))
+      return Refuse("unexpected argument \"" + std::string(arg) + "\"");
     if (result.action == CommandLineAction::kRefuse) return result;
   }
   return result;

@@ -40,8 +40,10 @@ TEST(PlayCommandLine, OneScriptAndAnAdapter) {
   EXPECT_EQ(parsed.script, "demo.txt");
 
   EXPECT_EQ(ParsePlayCommandLine({"--help"}).action, CommandLineAction::kHelp);
-  for (const std::vector<std::string_view>& bad :
-       {std::vector<std::string_view>{}, {"a.txt", "b.txt"}, {"--fast", "a.txt"}, {"--adapter=x", "a.txt"}}) {
+  for (const std::vector<std::string_view>& bad : {std::vector<std::string_view>{},
+                                                   {"a.txt", "b.txt"},
+                                                   {"--fast", "a.txt"},
+                                                   {"--adapter=x", "a.txt"}}) {
     const EditorCommandLine refused = ParsePlayCommandLine(bad);
     EXPECT_EQ(refused.action, CommandLineAction::kRefuse);
     EXPECT_FALSE(refused.error.empty());

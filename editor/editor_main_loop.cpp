@@ -102,20 +102,35 @@ void ActOnKey(Editor& editor, char key, bool& quit) {
     return;
   }
   switch (key) {
-    case 'A': ShowAbout(editor); break;
-    case 'H': ShowHelp(editor); break;
+    case 'A':
+      ShowAbout(editor);
+      break;
+    case 'H':
+      ShowHelp(editor);
+      break;
     case 'Q':
       if (Confirm(editor)) quit = true;
       break;
     case 'N':
       if (Confirm(editor)) grid.NewIcon();
       break;
-    case 'F': grid.FillGrid(); break;
-    case 'S': SaveIcon(editor); break;
-    case 'L': LoadIcon(editor); break;
-    case '+': grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow); break;
-    case '-': grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink); break;
-    default: break;  // "0" and "G" among them: Graphics Mode has no key
+    case 'F':
+      grid.FillGrid();
+      break;
+    case 'S':
+      SaveIcon(editor);
+      break;
+    case 'L':
+      LoadIcon(editor);
+      break;
+    case '+':
+      grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
+      break;
+    case '-':
+      grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
+      break;
+    default:
+      break;  // "0" and "G" among them: Graphics Mode has no key
   }
 }
 
@@ -126,28 +141,59 @@ void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& qui
     return;
   }
   switch (code) {
-    case kGrid: grid.PaintStroke(x, y, buttons); break;
+    case kGrid:
+      grid.PaintStroke(x, y, buttons);
+      break;
     case kQuit:
       if (Confirm(editor)) quit = true;
       break;
-    case kSave: SaveIcon(editor); break;
-    case kLoad: LoadIcon(editor); break;
+    case kSave:
+      SaveIcon(editor);
+      break;
+    case kLoad:
+      LoadIcon(editor);
+      break;
     case kNew:
       if (Confirm(editor)) grid.NewIcon();
       break;
-    case kHelp: ShowHelp(editor); break;
-    case kFill: grid.FillGrid(); break;
-    case kGraphicsMode: SelectGraphicsMode(editor); break;
-    case kAbout: ShowAbout(editor); break;
-    case kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
-    case kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
-    case kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
-    case kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
-    case kShiftUp: grid.ShiftUp(); break;
-    case kShiftDown: grid.ShiftDown(); break;
-    case kShiftRight: grid.ShiftRight(); break;
-    case kShiftLeft: grid.ShiftLeft(); break;
-    default: break;
+    case kHelp:
+      ShowHelp(editor);
+      break;
+    case kFill:
+      grid.FillGrid();
+      break;
+    case kGraphicsMode:
+      SelectGraphicsMode(editor);
+      break;
+    case kAbout:
+      ShowAbout(editor);
+      break;
+    case kSizeUp:
+      grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink);
+      break;
+    case kSizeDown:
+      grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow);
+      break;
+    case kSizeRight:
+      grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep);
+      break;
+    case kSizeLeft:
+      grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep);
+      break;
+    case kShiftUp:
+      grid.ShiftUp();
+      break;
+    case kShiftDown:
+      grid.ShiftDown();
+      break;
+    case kShiftRight:
+      grid.ShiftRight();
+      break;
+    case kShiftLeft:
+      grid.ShiftLeft();
+      break;
+    default:
+      break;
   }
 }
 
@@ -268,11 +314,16 @@ int CommandAt(Editor& editor, int x, int y, int buttons) {
   if (buttons != 1) return kNothing;
   const MenuPick pick = editor.menu.Pick(x, y);
   switch (pick.panel) {
-    case kMainMenu: return pick.item + 1;
-    case kSizePanel: return pick.item + 9;
-    case kShiftPanel: return pick.item + 29;
-    case kColorsPanel: return pick.item + 13;
-    default: return kNothing;
+    case kMainMenu:
+      return pick.item + 1;
+    case kSizePanel:
+      return pick.item + 9;
+    case kShiftPanel:
+      return pick.item + 29;
+    case kColorsPanel:
+      return pick.item + 13;
+    default:
+      return kNothing;
   }
 }
 

@@ -44,7 +44,8 @@ TEST(StartUpScreen, MatchesTheLayoutInEachMode) {
     for (int x = 1; x <= c.max_x; ++x) {
       ASSERT_EQ(s.Get(x, 1), fg) << x;
       ASSERT_EQ(s.Get(x, frame_bottom), fg) << x;
-      for (int y = frame_bottom + 1; y < c.max_y - 35; ++y) ASSERT_EQ(s.Get(x, y), 0) << x << "," << y;
+      for (int y = frame_bottom + 1; y < c.max_y - 35; ++y)
+        ASSERT_EQ(s.Get(x, y), 0) << x << "," << y;
     }
     for (int y = 1; y <= frame_bottom; ++y) {
       for (int x : {1, 115, c.max_x - 150, c.max_x}) ASSERT_EQ(s.Get(x, y), fg) << x << "," << y;
@@ -104,8 +105,9 @@ TEST(StartUpScreen, MatchesTheLayoutInEachMode) {
     struct PanelAt {
       int number, x, y, items;
     };
-    for (const PanelAt& p : {PanelAt{1, 1, c.max_y - 35, 8}, PanelAt{2, c.max_x - 125, 16, 4},
-                             PanelAt{3, c.max_x - 125, 81, 4}, PanelAt{4, c.max_x - 60, 16, c.colours}}) {
+    for (const PanelAt& p :
+         {PanelAt{1, 1, c.max_y - 35, 8}, PanelAt{2, c.max_x - 125, 16, 4},
+          PanelAt{3, c.max_x - 125, 81, 4}, PanelAt{4, c.max_x - 60, 16, c.colours}}) {
       const MenuPanel& panel = menu.panel(p.number);
       ASSERT_EQ(panel.count(), p.items) << "panel " << p.number;
       EXPECT_EQ(panel.item(1).x(), p.x) << "panel " << p.number;
@@ -169,9 +171,9 @@ TEST(CommandLoop, KeyTable) {
   };
   const Case cases[] = {
       {"key 7\n", 30, 25, 7, 0},
-      {"key 3\nkey 0\n", 30, 25, 3, 0},   // "0" is no ratio
-      {"key g\nkey G\n", 30, 25, 1, 0},   // Graphics Mode has no key
-      {"key f\n", 30, 25, 1, 1},          // lower case acts as upper case
+      {"key 3\nkey 0\n", 30, 25, 3, 0},  // "0" is no ratio
+      {"key g\nkey G\n", 30, 25, 1, 0},  // Graphics Mode has no key
+      {"key f\n", 30, 25, 1, 1},         // lower case acts as upper case
       {"key +\n", 31, 26, 1, 0},
       {"key 4\nkey -\n", 26, 21, 4, 0},
       {"key F\nkey n\ntype y\nkey enter\n", 30, 25, 1, 0},
@@ -204,8 +206,8 @@ TEST(CommandLoop, MenuPicksRunTheirCommands) {
   struct Case {
     std::string script;
     int width, height;
-    uint8_t colour;  // the drawing colour afterwards
-    GridCell marked; // where the cell marked at (10, 10) ends up
+    uint8_t colour;   // the drawing colour afterwards
+    GridCell marked;  // where the cell marked at (10, 10) ends up
   };
   const Case cases[] = {
       {ColumnClick(max_x - 125, 16, 6, 1), 30, 24, 1, {10, 10}},   // SIZE up

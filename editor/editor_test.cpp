@@ -43,9 +43,10 @@ TEST(StartGraphics, StartsTheDetectedModeOfTheAdapter) {
     Adapter adapter;
     int driver, mode, width, height;
   };
-  for (const Case& c : {Case{Adapter::kVga, kVGA, kVGAHi, 640, 480}, Case{Adapter::kEga, kEGA, kEGAHi, 640, 350},
-                        Case{Adapter::kHerc, kHercMono, kHercMonoHi, 720, 348},
-                        Case{Adapter::kCga, kCGA, kCGAHi, 640, 200}}) {
+  for (const Case& c :
+       {Case{Adapter::kVga, kVGA, kVGAHi, 640, 480}, Case{Adapter::kEga, kEGA, kEGAHi, 640, 350},
+        Case{Adapter::kHerc, kHercMono, kHercMonoHi, 720, 348},
+        Case{Adapter::kCga, kCGA, kCGAHi, 640, 200}}) {
     ScriptedMachine scripted("", c.adapter);
     ExitChain chain;
     Editor editor(scripted.machine(), chain);

@@ -15,8 +15,8 @@
 #include "editor/editor.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/scripted_display.h"
 #include "platform/screen.h"
+#include "platform/scripted_display.h"
 #include "screenkit/graph/graph.h"
 
 namespace px::testing {
@@ -162,8 +162,8 @@ inline std::vector<uint8_t> TextPixels(int driver, int mode, int colour, int bac
                                        std::string_view text) {
   std::ostringstream ignored;
   const Adapter adapter = driver == kHercMono ? Adapter::kHerc
-                          : driver == kATT400  ? Adapter::kAtt400
-                                               : Adapter::kVga;
+                          : driver == kATT400 ? Adapter::kAtt400
+                                              : Adapter::kVga;
   Machine machine(adapter, nullptr, Console(ignored));
   Graph graph(machine);
   for (int linked : {kCGA, kEGA, kHercMono, kATT400, kPC3270}) graph.RegisterBGIdriver(linked);

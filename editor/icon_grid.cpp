@@ -31,9 +31,12 @@ int CellOf(int offset, int cell_size) { return std::max(1, (offset + cell_size -
 
 int Resized(int value, SizeChange change, int ratio) {
   switch (change) {
-    case SizeChange::kGrow: return std::min(value + ratio, IconGrid::kMaxSize);
-    case SizeChange::kShrink: return std::max(value - ratio, IconGrid::kMinSize);
-    case SizeChange::kKeep: break;
+    case SizeChange::kGrow:
+      return std::min(value + ratio, IconGrid::kMaxSize);
+    case SizeChange::kShrink:
+      return std::max(value - ratio, IconGrid::kMinSize);
+    case SizeChange::kKeep:
+      break;
   }
   return value;
 }

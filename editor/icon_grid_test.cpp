@@ -21,7 +21,8 @@ constexpr int kCellH = 10;
 
 // A point inside cell (c, r) of that grid.
 std::string At(int c, int r) {
-  return std::to_string(122 + (c - 1) * kCellW + 5) + " " + std::to_string(5 + (r - 1) * kCellH + 5);
+  return std::to_string(122 + (c - 1) * kCellW + 5) + " " +
+         std::to_string(5 + (r - 1) * kCellH + 5);
 }
 
 struct CellSizeCase {
@@ -33,14 +34,14 @@ struct CellSizeCase {
 
 TEST(ComputeCellSize, TakesAboutHalfTheScreenWithHalvesRoundedAway) {
   const CellSizeCase cases[] = {
-      {Adapter::kVga, kVGA, kVGAHi, 2, 25, 160, 10},    // 639 / 479
+      {Adapter::kVga, kVGA, kVGAHi, 2, 25, 160, 10},  // 639 / 479
       {Adapter::kVga, kVGA, kVGAHi, 30, 50, 11, 5},
       {Adapter::kVga, kVGA, kVGAHi, 50, 2, 7, 120},
       {Adapter::kHerc, kHercMono, kHercMonoHi, 30, 25, 12, 7},  // 719 / 347
       {Adapter::kHerc, kHercMono, kHercMonoHi, 50, 50, 8, 4},
-      {Adapter::kVga, kVGA, kVGALo, 30, 25, 11, 4},     // 639 / 199
+      {Adapter::kVga, kVGA, kVGALo, 30, 25, 11, 4},  // 639 / 199
       {Adapter::kVga, kVGA, kVGALo, 30, 50, 11, 2},
-      {Adapter::kVga, kVGA, kVGAMed, 30, 2, 11, 88},    // 639 / 349
+      {Adapter::kVga, kVGA, kVGAMed, 30, 2, 11, 88},  // 639 / 349
       {Adapter::kVga, kVGA, kVGAMed, 30, 25, 11, 7},
       {Adapter::kVga, kVGA, kVGAMed, 30, 50, 11, 4},
       {Adapter::kAtt400, kATT400, kATT400Hi, 30, 3, 11, 67},  // 399: 133 - R(66.5) + 1
@@ -72,9 +73,9 @@ TEST(IconGrid, PointsOnLinesBelongToTheCellLeftOrAbove) {
     GridCell cell;
   };
   const Case cases[] = {
-      {122, 5, {1, 1}},      // the top-left border
-      {133, 15, {1, 1}},     // on the first vertical and horizontal lines
-      {134, 16, {2, 2}},     // just past them
+      {122, 5, {1, 1}},   // the top-left border
+      {133, 15, {1, 1}},  // on the first vertical and horizontal lines
+      {134, 16, {2, 2}},  // just past them
       {122 + 7 * 11, 5 + 4 * 10, {7, 4}},
       {452, 255, {30, 25}},  // the bottom-right border
   };
@@ -106,8 +107,11 @@ TEST(PaintStroke, LeftPaintsNewCellsRightErasesThem) {
   EditorRun run("move " + At(2, 3) + "\ndown left\nmove " + At(3, 3) +
                 "\nmove 151 30\nup\nshot painted\n"
                 "click 582 83\n"  // COLORS item of colour 4
-                "move " + At(4, 3) + "\ndown left\nup\n"
-                "move " + At(3, 3) + "\ndown right\nmove " + At(4, 3) + "\nup\nshot erased\n");
+                "move " +
+                At(4, 3) +
+                "\ndown left\nup\n"
+                "move " +
+                At(3, 3) + "\ndown right\nmove " + At(4, 3) + "\nup\nshot erased\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   const Screen& painted = run.shot("painted");
   EXPECT_EQ(painted.Get(26, 15), 1);
@@ -151,7 +155,7 @@ TEST(PaintStroke, ACellIsDrawnOnlyWhenThePointerEntersANewOne) {
 TEST(FillAndNew, FillStaysInsideTheGridNewClearsEverything) {
   EditorBench bench("");
   IconGrid& grid = bench.grid();
-  grid.set_cell(11, 3, 9);   // beyond a 10 x 10 icon
+  grid.set_cell(11, 3, 9);  // beyond a 10 x 10 icon
   grid.set_cell(3, 11, 9);
   grid.set_cell(50, 50, 9);
   grid.set_size(10, 10);

@@ -68,8 +68,8 @@ void SaveIcon(Editor& editor) {
   if (!names) return;
   std::string description;
   bool cancelled = false;
-  PromptLine(editor, 1, PromptY(editor), kDescriptionLimit, "Icon description (25 chars max.): ",
-             description, cancelled);
+  PromptLine(editor, 1, PromptY(editor), kDescriptionLimit,
+             "Icon description (25 chars max.): ", description, cancelled);
   if (cancelled) return;
   WriteIcs(editor, description, names->ics);
   WriteIcn(editor, description, names->icn);

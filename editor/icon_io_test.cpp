@@ -33,9 +33,11 @@ std::string Save(std::string_view name, std::string_view description) {
 std::vector<uint8_t> IcsBytes(int width, int height, std::string_view description,
                               const CellArray& cells) {
   std::vector<uint8_t> bytes = {
-      static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),    // width
-      static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),  // height
-      static_cast<uint8_t>(description.size()),                         // description length
+      static_cast<uint8_t>(width),
+      static_cast<uint8_t>(width >> 8),  // width
+      static_cast<uint8_t>(height),
+      static_cast<uint8_t>(height >> 8),         // height
+      static_cast<uint8_t>(description.size()),  // description length
   };
   bytes.insert(bytes.end(), description.begin(), description.end());
   bytes.resize(kIcsHeaderSize, 0);  // the rest of the description's 25
@@ -51,9 +53,10 @@ TEST(FileNamesFor, DropsDotsKeepsCase) {
     const char* ics;
     const char* icn;
   };
-  for (const Case& c : {Case{"A.B", "AB.ICS", "AB.ICN"}, Case{"ICON.ICS", "ICONICS.ICS", "ICONICS.ICN"},
-                        Case{"icon1", "icon1.ICS", "icon1.ICN"}, Case{"..x..", "x.ICS", "x.ICN"},
-                        Case{"a b", "a b.ICS", "a b.ICN"}}) {
+  for (const Case& c :
+       {Case{"A.B", "AB.ICS", "AB.ICN"}, Case{"ICON.ICS", "ICONICS.ICS", "ICONICS.ICN"},
+        Case{"icon1", "icon1.ICS", "icon1.ICN"}, Case{"..x..", "x.ICS", "x.ICN"},
+        Case{"a b", "a b.ICS", "a b.ICN"}}) {
     const IconFileNames names = FileNamesFor(c.typed);
     EXPECT_EQ(names.ics, c.ics);
     EXPECT_EQ(names.icn, c.icn);
@@ -114,7 +117,10 @@ TEST_F(IconFiles, TheTypedNameMakesBothFileNamesAndTheIcnNameField) {
   const Case cases[] = {
       {"icon1", {"icon1.ICN", "icon1.ICS"}, "\x09ICON1.ICN"},
       {"ICON.ICS", {"ICONICS.ICN", "ICONICS.ICS"}, "\x0BICONICS.ICN"},  // 8 characters: allowed
-      {"abcdefghij", {"abcdefgh.ICN", "abcdefgh.ICS"}, "\x0C" "ABCDEFGH.ICN"},
+      {"abcdefghij",
+       {"abcdefgh.ICN", "abcdefgh.ICS"},
+       "\x0C"
+       "ABCDEFGH.ICN"},
   };
   for (const Case& c : cases) {
     for (const std::string& name : Listing()) std::filesystem::remove(name);
@@ -122,15 +128,17 @@ TEST_F(IconFiles, TheTypedNameMakesBothFileNamesAndTheIcnNameField) {
     EXPECT_EQ(Listing(), c.files) << c.typed;
     const std::vector<uint8_t> icn = ReadBytes(c.files[0]);
     ASSERT_GE(icn.size(), kIcnHeaderSize) << c.typed;
-    EXPECT_EQ(std::string(icn.begin() + 4, icn.begin() + 4 + static_cast<long>(c.name_field.size())),
-              c.name_field);
+    EXPECT_EQ(
+        std::string(icn.begin() + 4, icn.begin() + 4 + static_cast<long>(c.name_field.size())),
+        c.name_field);
     EXPECT_EQ(icn[17], 0);  // an empty description
   }
 }
 
 TEST_F(IconFiles, A50By49IconGivesA1406ByteImage) {
   // Ratio 9 and "+" three times: 50 x 50; ratio 1 and SIZE up: 50 x 49.
-  EditorRun run("key 9\nkey +\nkey +\nkey +\nkey 1\n" + std::string(kSettle) + "click 517 19\n" + Save("big", "x"));
+  EditorRun run("key 9\nkey +\nkey +\nkey +\nkey 1\n" + std::string(kSettle) + "click 517 19\n" +
+                Save("big", "x"));
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   const std::vector<uint8_t> icn = ReadBytes("big.ICN");
   ASSERT_EQ(icn.size(), kIcnHeaderSize + 1406);
@@ -142,9 +150,10 @@ TEST_F(IconFiles, A50By49IconGivesA1406ByteImage) {
 }
 
 TEST_F(IconFiles, NothingIsWrittenWithoutANameOrDescription) {
-  for (const char* script : {"key s\nkey enter\n", "key s\ntype abc\nkey esc\n",
-                             "key s\ntype abc\nclick 300 300 right\n", "key s\ntype abc\nkey enter\nkey esc\n",
-                             "key s\ntype abc\nkey enter\ntype de\nclick 300 300 right\n"}) {
+  for (const char* script :
+       {"key s\nkey enter\n", "key s\ntype abc\nkey esc\n",
+        "key s\ntype abc\nclick 300 300 right\n", "key s\ntype abc\nkey enter\nkey esc\n",
+        "key s\ntype abc\nkey enter\ntype de\nclick 300 300 right\n"}) {
     EditorRun run(script);
     EXPECT_TRUE(run.ran_out()) << script << run.exhausted().message;
     EXPECT_TRUE(Listing().empty()) << script;
@@ -154,8 +163,9 @@ TEST_F(IconFiles, NothingIsWrittenWithoutANameOrDescription) {
 TEST_F(IconFiles, TheRememberedNameSurvivesACancel) {
   // Accepted name, cancelled description: remembered. Then a cancelled name
   // prompt: unchanged. The Load prompt starts with it.
-  EditorRun run("key s\ntype abc\nkey enter\nkey esc\nkey s\nkey backspace\ntype z\nkey esc\n"
-                "key l\nshot load\nkey esc\n");
+  EditorRun run(
+      "key s\ntype abc\nkey enter\nkey esc\nkey s\nkey backspace\ntype z\nkey esc\n"
+      "key l\nshot load\nkey esc\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   EXPECT_EQ(run.editor().file_name, "abc");
   EXPECT_TRUE(TextAt(run.shot("load"), kVGA, kVGAHi, 1, kPromptY, 15,

@@ -10,8 +10,8 @@ namespace px {
 namespace {
 
 using testing::Differences;
-using testing::kSettle;
 using testing::EditorRun;
+using testing::kSettle;
 using testing::MainMenuClick;
 using testing::Region;
 using testing::TextAt;
@@ -64,7 +64,7 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.what);
     EditorRun run(std::string(kPaint) + "key 4\nkey s\ntype keep\nkey enter\nkey esc\n" + kSettle +
-                  ChooseMode(c.start_max_x, c.start_max_y, c.driver_item, c.mode_item),
+                      ChooseMode(c.start_max_x, c.start_max_y, c.driver_item, c.mode_item),
                   c.adapter);
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
     const Screen& s = run.screen();
@@ -132,11 +132,11 @@ TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
   // Below the lists and off the grid.
   const std::string beside = HeldClick(200, 300);
   for (const std::string& choice :
-       {MainMenuClick("Graphics Mode", 479) + beside,                                 // drivers list
-        MainMenuClick("Graphics Mode", 479) + PickClick(639, 479, 6) + beside,       // VGA modes
+       {MainMenuClick("Graphics Mode", 479) + beside,                           // drivers list
+        MainMenuClick("Graphics Mode", 479) + PickClick(639, 479, 6) + beside,  // VGA modes
         MainMenuClick("Graphics Mode", 479) + PickClick(639, 479, 2) + beside}) {
-    EditorRun run(std::string(kPaint) + "key s\ntype keep\nkey enter\nkey esc\nshot before\n" + choice +
-                  "shot after\n");
+    EditorRun run(std::string(kPaint) + "key s\ntype keep\nkey enter\nkey esc\nshot before\n" +
+                  choice + "shot after\n");
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << choice;
     EXPECT_EQ(run.grid().cell(8, 4), 1) << choice;

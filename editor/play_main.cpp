@@ -2,8 +2,8 @@
 // checks without a window: pixellary-play [--adapter=NAME] SCRIPT.
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   try {
     return px::RunPixellary(machine, exit_chain);
   } catch (const px::ScriptExhausted& stop) {
-    const std::string why = stop.message.empty() ? "the script ran out before the editor quit"
-                                                 : stop.message;
+    const std::string why =
+        stop.message.empty() ? "the script ran out before the editor quit" : stop.message;
     return Fail(command.script + ": " + why);
   }
 }

@@ -83,12 +83,9 @@ TEST(Confirm, TrueOnlyForAnAcceptedY) {
     bool yes;
   };
   const Case cases[] = {
-      {"type y\nkey enter\n", true},
-      {"type Y\nclick 300 300 left\n", true},
-      {"type n\nkey enter\n", false},
-      {"key enter\n", false},
-      {"type y\nkey esc\n", false},
-      {"type y\nclick 300 300 right\n", false},
+      {"type y\nkey enter\n", true},  {"type Y\nclick 300 300 left\n", true},
+      {"type n\nkey enter\n", false}, {"key enter\n", false},
+      {"type y\nkey esc\n", false},   {"type y\nclick 300 300 right\n", false},
       {"type x\nkey enter\n", false},
   };
   for (const Case& c : cases) {
@@ -122,11 +119,11 @@ TEST(ShowHelp, DrawsTheTextAndRestoresTheScreen) {
   const Screen& open = bench.shot("open");
   // Viewport (6, 7): the title centred on 319 in viewport coordinates.
   EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 6 + 319 - 10 * 8, 9, 15, "PIXELLARY Help Screen"));
-  EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + 48,
-                     15, "Quit - Quits the program             Load - Loads an icon file"));
+  EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + 48, 15,
+                     "Quit - Quits the program             Load - Loads an icon file"));
   EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26 + 37 * 8, 7 + 66, 15, "Fill - Fills grid"));
-  EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + 150,
-                     15, "Press a KEY or the RIGHT MOUSE BUTTON to continue. . ."));
+  EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + 150, 15,
+                     "Press a KEY or the RIGHT MOUSE BUTTON to continue. . ."));
   EXPECT_EQ(open.Get(5, 5), 15);
   EXPECT_EQ(open.Get(634, 175), 15);
   EXPECT_EQ(open.Get(6, 6), 0);
