@@ -130,12 +130,12 @@ void Converter::ConvertIcon(const FileEntry& entry) {
 
 std::string Converter::OutputName(const FileEntry& entry) {
   std::string output = IcnFileName(entry.name);
-  // The ICN header's name field holds 12 characters; PXVAULT finds members
-  // by that name, so a cut one would name another icon.
   if (output == ".ICN") {
     InvalidIcon(machine_.console(),
                 entry.path() + ": no name before the first \".\" to make an ICN file name");
   }
+  // The ICN header's name field holds 12 characters; PXVAULT finds members
+  // by that name, so a cut one would name another icon.
   if (output.size() > kNameCapacity) {
     InvalidIcon(machine_.console(),
                 entry.path() + ": the ICN file name " + output + " is longer than 12 characters");
