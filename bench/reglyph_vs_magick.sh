@@ -90,5 +90,5 @@ png_count=$(find "$work/ppm" -name '*.png' | wc -l)
 awk -v r="$best_reglyph" -v m="$best_magick" -v n=$files 'BEGIN {
   printf "reglyph: %d ICS -> ICN in %.1f ms\n", n, r / 1e6
   printf "mogrify: %d PPM -> PNG in %.1f ms\n", n, m / 1e6
-  printf "ratio:   reglyph %.1f times faster (target 10)\n", m / r
+  printf "ratio:   mogrify time / reglyph time = %.1f (target: at least 10)\n", m / r
 }'
