@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host_display.h"
 #include "platform/machine.h"
@@ -24,7 +25,26 @@ constexpr int kBusyPolls = 16;
 // The longest a poll waits for the next host event.
 constexpr uint32_t kWaitMs = 30;
 // Pictures are presented at most this often; a change waits for the next.
-constexpr uint64_t kFrameMs = 8;
+constexpr uint64_t kFrameMs = 16;
+
+// Whether the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe, as under
+// Xvfb): SDL's own software renderer then does the same work several times
+// cheaper.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  const std::string_view name = info.name;
+  if (name != "opengl" && name != "opengles2") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const unsigned char* text = get_string(kGlRenderer);
+  if (text == nullptr) return false;
+  const std::string_view gl = reinterpret_cast<const char*>(text);
+  return gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos ||
+         gl.find("Software Rasterizer") != gl.npos;
+}
 
 int ButtonBit(uint8_t button) {
   switch (button) {
@@ -67,7 +87,7 @@ class SdlDisplay final : public Display {
       // Nothing new for a while: sleep until the host has something, or until
       // a waiting picture is due.
       uint32_t wait_ms = kWaitMs;
-      if (present_due_) {
+      if (present_due_ || picture_due_) {
         const uint64_t since = SDL_GetTicks64() - last_present_ms_;
         wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
       }
@@ -177,14 +197,20 @@ class SdlDisplay final : public Display {
 
   // Brings the picture up to date and presents it when due. Returns whether
   // anything changed.
+  // A program that draws at every poll has its picture made at most once a
+  // frame: the expansion, the upload and the presenting all wait for it.
   bool Refresh(Machine& machine) {
-    bool changed = false;
-    if (presenter_.Update(machine.screen(), ViewOf(machine.pointer()))) {
-      Upload();
-      present_due_ = true;
-      changed = true;
+    const Screen& screen = machine.screen();
+    const PointerView pointer = ViewOf(machine.pointer());
+    const bool changed = screen.version() != screen_version_ || !(pointer == pointer_);
+    screen_version_ = screen.version();
+    pointer_ = pointer;
+    if (changed) picture_due_ = true;
+    if ((picture_due_ || present_due_) && SDL_GetTicks64() - last_present_ms_ >= kFrameMs) {
+      if (picture_due_ && presenter_.Update(screen, pointer)) Upload();
+      picture_due_ = false;
+      Present();
     }
-    if (present_due_ && SDL_GetTicks64() - last_present_ms_ >= kFrameMs) Present();
     return changed;
   }
 
@@ -257,7 +283,10 @@ class SdlDisplay final : public Display {
   int frame_w_ = 0, frame_h_ = 0;
   int scaled_w_ = 0, scaled_h_ = 0;
   Presenter presenter_;
-  bool present_due_ = true;
+  uint64_t screen_version_ = 0;  // the screen and pointer as the last poll saw them
+  PointerView pointer_;
+  bool picture_due_ = true;  // they changed since the picture was made
+  bool present_due_ = true;  // the window needs the picture again
   uint64_t last_present_ms_ = 0;
   int empty_polls_ = 0;
   int buttons_ = 0;
@@ -296,6 +325,10 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     return std::make_unique<NullDisplay>();
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && IsSoftwareGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);
