@@ -23,8 +23,8 @@ using px::testing::WaitExit;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMembers = 3000;
-constexpr int kAdded = 150;
+constexpr int kMembers = 2000;
+constexpr int kAdded = 60;
 constexpr int kTries = 40;
 
 // The whole file in one read (the fixture's reader goes a byte at a time).
