@@ -20,11 +20,6 @@ std::string Place(std::string_view operation, std::string_view file) {
   return std::string(operation) + " " + std::string(file);
 }
 
-[[noreturn]] void InvalidIcon(Console& console, const std::string& line) {
-  console.Line(line);
-  Halt(kInvalidIconExit);
-}
-
 }  // namespace
 
 void ShowUsage(Console& console) {
@@ -60,7 +55,7 @@ int Converter::Run(const FileNameTable& table) {
   // is converted rather than leave the user believing it was.
   if (!table.unmatched.empty()) {
     const UnmatchedPattern& first = table.unmatched.front();
-    RuntimeErrorStop(console, first.error, Place("find", first.pattern));
+    Stop(first.error, Place("find", first.pattern));
   }
 
   graph_.InitGraph(driver_, mode_, "");
@@ -74,7 +69,9 @@ int Converter::Run(const FileNameTable& table) {
     graph_.Bar(1, 10, graph_.GetMaxX(), 20);
     graph_.OutTextXY(1, 10, "Converting icon " + IntToText(i) + " of " + IntToText(count));
     ConvertIcon(table.entries[static_cast<size_t>(i - 1)]);
+    if (written_.size() >= kFilesPerCommit) CommitWritten();
   }
+  CommitWritten();
 
   graph_.OutTextXY(1, graph_.GetMaxY() - 10, "Press a key to exit.");
   // With no keyboard no key can come: the run ends here instead.
@@ -87,16 +84,15 @@ int Converter::Run(const FileNameTable& table) {
 }
 
 void Converter::ConvertIcon(const FileEntry& entry) {
-  Console& console = machine_.console();
   const std::string source = entry.path();
   const char* place = "";
   if (int error = ReadIcsFile(source, &ics_, &cells_, &place); error != kDosOk) {
-    RuntimeErrorStop(console, error, Place(place, source));
+    Stop(error, Place(place, source));
   }
   // A size the grid cannot show would draw outside the cleared square, read
   // past a column of the cell array and capture more than the square holds.
   if (!IcsSizeValid(ics_)) {
-    InvalidIcon(console, source + ": width " + IntToText(ics_.width) + " x height " +
+    StopInvalid(source + ": width " + IntToText(ics_.width) + " x height " +
                              IntToText(ics_.height) + " is outside 2 to 50");
   }
   const std::string output = OutputName(entry);
@@ -123,22 +119,38 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   std::vector<uint8_t> image(icn.image_size);
   graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
 
-  if (int error = WriteIcnFile(output, icn, image, &place); error != kDosOk) {
-    RuntimeErrorStop(console, error, Place(place, output));
+  if (written_.size() == 0) first_written_ = output;
+  if (int error = WriteIcnFile(written_, output, icn, image, &place); error != kDosOk) {
+    Stop(error, Place(place, output));
   }
+}
+
+void Converter::CommitWritten() {
+  if (int error = written_.Commit(); error != kDosOk) {
+    RuntimeErrorStop(machine_.console(), error, Place("close", first_written_));
+  }
+}
+
+void Converter::Stop(int error, const std::string& place) {
+  CommitWritten();
+  RuntimeErrorStop(machine_.console(), error, place);
+}
+
+void Converter::StopInvalid(const std::string& line) {
+  CommitWritten();
+  machine_.console().Line(line);
+  Halt(kInvalidIconExit);
 }
 
 std::string Converter::OutputName(const FileEntry& entry) {
   std::string output = IcnFileName(entry.name);
   if (output == ".ICN") {
-    InvalidIcon(machine_.console(),
-                entry.path() + ": no name before the first \".\" to make an ICN file name");
+    StopInvalid(entry.path() + ": no name before the first \".\" to make an ICN file name");
   }
   // The ICN header's name field holds 12 characters; PXVAULT finds members
   // by that name, so a cut one would name another icon.
   if (output.size() > kNameCapacity) {
-    InvalidIcon(machine_.console(),
-                entry.path() + ": the ICN file name " + output + " is longer than 12 characters");
+    StopInvalid(entry.path() + ": the ICN file name " + output + " is longer than 12 characters");
   }
   return output;
 }

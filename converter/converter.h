@@ -44,6 +44,11 @@ class Converter {
  private:
   // The ICN file's name for the entry, or a stop when none can be formed.
   std::string OutputName(const FileEntry& entry);
+  // Puts the ICN files written so far in place; a failure is a stop.
+  void CommitWritten();
+  // Every stop of a run first puts in place the files converted before it.
+  [[noreturn]] void Stop(int error, const std::string& place);
+  [[noreturn]] void StopInvalid(const std::string& line);
 
   Machine& machine_;
   Graph& graph_;
@@ -54,7 +59,14 @@ class Converter {
   // Refilled for every file.
   IcsHeader ics_;
   CellArray cells_{};
+  // ICN files written but not yet renamed over their targets: one flush to
+  // the disk for a group of files instead of one a file.
+  FileBatch written_;
+  std::string first_written_;
 };
+
+// How many converted files are flushed and put in place together.
+inline constexpr size_t kFilesPerCommit = 64;
 
 // The whole program over a machine and an expanded table: Start and Run.
 // Every end, a stop included, comes back as the exit code.

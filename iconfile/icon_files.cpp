@@ -98,14 +98,33 @@ int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray
   return kDosOk;
 }
 
+namespace {
+
+int WriteIcn(DosFile& file, const IcnHeader& header, std::span<const uint8_t> image,
+             const char** place) {
+  auto head = header.Serialize();
+  if (int error = file.WriteExact(head); error != kDosOk) return Fail(place, "write", error);
+  if (int error = file.WriteExact(image); error != kDosOk) return Fail(place, "write", error);
+  return kDosOk;
+}
+
+}  // namespace
+
 int WriteIcnFile(std::string_view name, const IcnHeader& header, std::span<const uint8_t> image,
                  const char** place) {
   PendingFile pending;
   if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
-  auto head = header.Serialize();
-  if (int error = pending.file().WriteExact(head); error != kDosOk) return Fail(place, "write", error);
-  if (int error = pending.file().WriteExact(image); error != kDosOk) return Fail(place, "write", error);
+  if (int error = WriteIcn(pending.file(), header, image, place); error != kDosOk) return error;
   if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
+  return kDosOk;
+}
+
+int WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
+                 std::span<const uint8_t> image, const char** place) {
+  PendingFile* pending = nullptr;
+  if (int error = batch.Begin(name, &pending); error != kDosOk) return Fail(place, "create", error);
+  if (int error = WriteIcn(pending->file(), header, image, place); error != kDosOk) return error;
+  if (int error = batch.Finish(); error != kDosOk) return Fail(place, "close", error);
   return kDosOk;
 }
 

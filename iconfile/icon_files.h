@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/dos_files.h"
 
 // The two icon file forms. All integers little-endian; a text field is a
 // length byte and room for its capacity in characters.
@@ -91,5 +92,9 @@ int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray
 // name atomically. The header's image size must equal image.size().
 int WriteIcnFile(std::string_view name, const IcnHeader& header, std::span<const uint8_t> image,
                  const char** place = nullptr);
+// As WriteIcnFile, as one file of a batch: the file is in place once the
+// batch is committed.
+int WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
+                 std::span<const uint8_t> image, const char** place = nullptr);
 
 }  // namespace px

@@ -96,9 +96,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-int DosFile::Open(std::string_view name, int flags) {
+int DosFile::Open(std::string path, int flags) {
   if (fd_ >= 0) Close();
-  std::string path = ResolveName(name);
   if (path.empty()) return kDosFileNotFound;
   struct stat before;
   if ((flags & O_ACCMODE) != O_RDONLY && stat(path.c_str(), &before) == 0 &&
@@ -118,9 +117,12 @@ int DosFile::Open(std::string_view name, int flags) {
   return kDosOk;
 }
 
-int DosFile::Create(std::string_view name) { return Open(name, O_RDWR | O_CREAT | O_TRUNC); }
-int DosFile::OpenReadWrite(std::string_view name) { return Open(name, O_RDWR); }
-int DosFile::OpenRead(std::string_view name) { return Open(name, O_RDONLY); }
+int DosFile::Create(std::string_view name) {
+  return Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
+}
+int DosFile::CreateExact(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_TRUNC); }
+int DosFile::OpenReadWrite(std::string_view name) { return Open(ResolveName(name), O_RDWR); }
+int DosFile::OpenRead(std::string_view name) { return Open(ResolveName(name), O_RDONLY); }
 
 int DosFile::Read(std::span<uint8_t> data, size_t* count) {
   size_t done = 0;
@@ -230,9 +232,24 @@ int ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
 
 PendingFile::~PendingFile() { Abandon(); }
 
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    file_ = std::move(other.file_);
+    target_ = std::move(other.target_);
+    temp_ = std::move(other.temp_);
+    other.temp_.clear();
+  }
+  return *this;
+}
+
 int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
+  return BeginResolved(ResolveName(target), temp_name);
+}
+
+int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   Abandon();
-  target_ = ResolveName(target);
+  target_ = std::move(target);
   auto [dir, base] = SplitPath(target_);
   if (base.empty()) return kDosPathNotFound;
   struct stat st;
@@ -246,38 +263,48 @@ int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
   } else {
     temp_ = dir + "." + base + "." + std::to_string(getpid()) + ".tmp";
   }
-  int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int error = OpenError(temp_);
+  if (int error = file_.CreateExact(temp_); error != kDosOk) {
     temp_.clear();
     return error;
   }
-  ::close(fd);
-  int error = file_.OpenReadWrite(temp_);
-  if (error != kDosOk) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-  return error;
+  return kDosOk;
 }
 
-int PendingFile::Commit() {
+int PendingFile::Finish() {
   if (temp_.empty()) return kDosAccessDenied;
-  int error = file_.Sync();
-  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
-  if (error == kDosOk && ::rename(temp_.c_str(), target_.c_str()) != 0) error = LastError();
-  if (error != kDosOk) {
-    Abandon();
-    return error;
-  }
+  return file_.Close();
+}
+
+int PendingFile::RenameOverTarget() {
+  if (temp_.empty()) return kDosAccessDenied;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
   temp_.clear();
-  // Make the rename itself durable.
-  auto [dir, base] = SplitPath(target_);
+  return kDosOk;
+}
+
+namespace {
+
+// Makes renames in a directory ("" for the current one) durable.
+void SyncDirectoryOf(const std::string& dir) {
   int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     ::fsync(dir_fd);
     ::close(dir_fd);
   }
+}
+
+}  // namespace
+
+int PendingFile::Commit() {
+  if (temp_.empty()) return kDosAccessDenied;
+  int error = file_.Sync();
+  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
+  if (error == kDosOk) error = RenameOverTarget();
+  if (error != kDosOk) {
+    Abandon();
+    return error;
+  }
+  SyncDirectoryOf(SplitPath(target_).first);
   return kDosOk;
 }
 
@@ -287,6 +314,64 @@ void PendingFile::Abandon() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+FileBatch::~FileBatch() = default;
+
+std::string FileBatch::Resolve(std::string_view target) {
+  auto [dir, base] = SplitPath(target);
+  auto [listing, fresh] = listings_.try_emplace(dir);
+  if (fresh) {
+    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+      while (dirent* entry = readdir(d)) {
+        std::string name(entry->d_name);
+        std::string key = name;
+        for (char& c : key) c = Upper(c);
+        auto [at, added] = listing->second.try_emplace(key, name);
+        if (!added && name < at->second) at->second = name;
+      }
+      closedir(d);
+    }
+  }
+  std::string key = base;
+  for (char& c : key) c = Upper(c);
+  auto [at, added] = listing->second.try_emplace(key, base);
+  // An exact match wins over one of another case.
+  if (!added && at->second != base && Exists(dir + base)) return dir + base;
+  return dir + at->second;
+}
+
+int FileBatch::Begin(std::string_view target, PendingFile** file) {
+  auto pending = std::make_unique<PendingFile>();
+  std::string resolved = Resolve(target);
+  // Each file of the batch has a temporary name of its own, even when two
+  // files of the batch have one target.
+  std::string temp = "." + SplitPath(resolved).second + "." + std::to_string(getpid()) + "-" +
+                     std::to_string(files_.size()) + ".tmp";
+  if (int error = pending->BeginResolved(std::move(resolved), temp); error != kDosOk) return error;
+  files_.push_back(std::move(pending));
+  *file = files_.back().get();
+  return kDosOk;
+}
+
+int FileBatch::Finish() { return files_.empty() ? kDosAccessDenied : files_.back()->Finish(); }
+
+int FileBatch::Commit() {
+  // One flush of each file system involved writes every finished file's data
+  // before any of them replaces its target.
+  int error = kDosOk;
+  for (const auto& [dir, names] : listings_) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) error = kDosShortWrite;
+    if (fd >= 0) ::close(fd);
+  }
+  for (size_t i = 0; error == kDosOk && i < files_.size(); ++i) {
+    // A file still open was never finished (its writing failed): it is dropped.
+    if (!files_[i]->file().is_open()) error = files_[i]->RenameOverTarget();
+  }
+  for (const auto& [dir, names] : listings_) SyncDirectoryOf(dir);
+  files_.clear();  // abandons any that were not renamed
+  return error;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ class DosFile {
   int OpenReadWrite(std::string_view name);
   // Open an existing file for reading only.
   int OpenRead(std::string_view name);
+  // Create or truncate exactly this path, without resolving its case.
+  int CreateExact(const std::string& path);
 
   // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
   int ReadExact(std::span<uint8_t> data);
@@ -54,7 +58,7 @@ class DosFile {
   const std::string& name() const { return name_; }
 
  private:
-  int Open(std::string_view name, int flags);
+  int Open(std::string path, int flags);
   int fd_ = -1;
   std::string name_;
 };
@@ -76,15 +80,22 @@ class PendingFile {
  public:
   PendingFile() = default;
   ~PendingFile();
+  PendingFile(PendingFile&& other) noexcept = default;
+  PendingFile& operator=(PendingFile&& other) noexcept;
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
   // target is resolved with ResolveName; temp_name, when given, is the
   // temporary file's name, in the target's directory.
   int Begin(std::string_view target, std::string_view temp_name = {});
+  // As Begin, for a target the caller has already resolved.
+  int BeginResolved(std::string target, std::string_view temp_name = {});
   DosFile& file() { return file_; }
-  // Flushes, closes and renames over the target.
+  // Flushes to the disk, closes and renames over the target.
   int Commit();
+  // Closes without flushing; a FileBatch flushes and renames.
+  int Finish();
+  int RenameOverTarget();
   void Abandon();
   const std::string& target() const { return target_; }
   const std::string& temp_path() const { return temp_; }
@@ -93,6 +104,35 @@ class PendingFile {
   DosFile file_;
   std::string target_;
   std::string temp_;
+};
+
+// Files written beside their targets and renamed over them together, with one
+// flush of the file system for the whole batch instead of one for each file.
+// Targets are resolved against a listing of their directory taken once, so a
+// batch of many new files costs no directory scan for each. Destroyed without
+// Commit, it removes the temporary files and leaves every target as it was.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  ~FileBatch();
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+
+  // Starts the next file of the batch; *file stays valid until Commit.
+  int Begin(std::string_view target, PendingFile** file);
+  // Closes the file begun last; it is renamed at the next Commit.
+  int Finish();
+  // Flushes the finished files to the disk, then renames each over its target
+  // in order; a file begun but not finished is dropped. A file that fails stops
+  // the commit; the ones before it are in place.
+  int Commit();
+  size_t size() const { return files_.size(); }
+
+ private:
+  std::string Resolve(std::string_view target);
+  std::vector<std::unique_ptr<PendingFile>> files_;
+  // Per directory: upper-cased name -> name on disk.
+  std::map<std::string, std::map<std::string, std::string>> listings_;
 };
 
 // DOS attribute bits as the directory search reports and selects them.

@@ -122,6 +122,46 @@ TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
 }
 
+TEST_F(DosFilesTest, FileBatchPutsFilesInPlaceOnlyAtCommit) {
+  WriteBytes("Old.ICN", {1});
+  FileBatch batch;
+  PendingFile* file = nullptr;
+  ASSERT_EQ(batch.Begin("OLD.ICN", &file), kDosOk);
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{2, 2}), kDosOk);
+  ASSERT_EQ(batch.Finish(), kDosOk);
+  ASSERT_EQ(batch.Begin("NEW.ICN", &file), kDosOk);
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{3}), kDosOk);
+  ASSERT_EQ(batch.Finish(), kDosOk);
+  ASSERT_EQ(batch.Begin("new.icn", &file), kDosOk) << "the same name again, in another case";
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{4}), kDosOk);
+  ASSERT_EQ(batch.Finish(), kDosOk);
+  EXPECT_EQ(ReadBytes("Old.ICN"), (std::vector<uint8_t>{1})) << "nothing replaced before Commit";
+  EXPECT_FALSE(Exists("NEW.ICN"));
+
+  ASSERT_EQ(batch.Commit(), kDosOk);
+  EXPECT_EQ(batch.size(), 0u);
+  EXPECT_EQ(ReadBytes("Old.ICN"), (std::vector<uint8_t>{2, 2}));
+  EXPECT_EQ(ReadBytes("NEW.ICN"), (std::vector<uint8_t>{4})) << "the later file of one name wins";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.ICN", "Old.ICN"}));
+}
+
+TEST_F(DosFilesTest, FileBatchDroppedWithoutCommitLeavesEverythingAsItWas) {
+  WriteBytes("A.ICN", {1});
+  {
+    FileBatch batch;
+    PendingFile* file = nullptr;
+    ASSERT_EQ(batch.Begin("A.ICN", &file), kDosOk);
+    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{9}), kDosOk);
+    ASSERT_EQ(batch.Finish(), kDosOk);
+    ::chmod("A.ICN", 0444);
+    PendingFile* refused = nullptr;
+    FileBatch other;
+    EXPECT_EQ(other.Begin("A.ICN", &refused), kDosAccessDenied);
+  }
+  EXPECT_EQ(ReadBytes("A.ICN"), (std::vector<uint8_t>{1}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN"}));
+}
+
 TEST_F(DosFilesTest, FindFilesSelectsByAttributeMaskInNameOrder) {
   WriteBytes("b.ics", {});
   WriteBytes("A.ICS", {});
