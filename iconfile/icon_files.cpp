@@ -77,13 +77,12 @@ int Fail(const char** place, const char* what, int error) {
 int ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells, const char** place) {
   DosFile file;
   if (int error = file.OpenReadWrite(name); error != kDosOk) return Fail(place, "open", error);
-  std::array<uint8_t, kIcsHeaderSize> head{};
-  if (int error = file.ReadExact(head); error != kDosOk) return Fail(place, "read", error);
-  CellArray read_cells{};
-  if (int error = file.ReadExact(read_cells); error != kDosOk) return Fail(place, "read", error);
+  // The header and the cells in one read.
+  std::array<uint8_t, kIcsFileSize> bytes{};
+  if (int error = file.ReadExact(bytes); error != kDosOk) return Fail(place, "read", error);
   if (int error = file.Close(); error != kDosOk) return Fail(place, "close", error);
-  *header = IcsHeader::Parse(head);
-  *cells = read_cells;
+  *header = IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
+  std::copy(bytes.begin() + kIcsHeaderSize, bytes.end(), cells->begin());
   return kDosOk;
 }
 
@@ -100,11 +99,13 @@ int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray
 
 namespace {
 
+// The header and the image block in one write.
 int WriteIcn(DosFile& file, const IcnHeader& header, std::span<const uint8_t> image,
              const char** place) {
   auto head = header.Serialize();
-  if (int error = file.WriteExact(head); error != kDosOk) return Fail(place, "write", error);
-  if (int error = file.WriteExact(image); error != kDosOk) return Fail(place, "write", error);
+  std::vector<uint8_t> bytes(head.begin(), head.end());
+  bytes.insert(bytes.end(), image.begin(), image.end());
+  if (int error = file.WriteExact(bytes); error != kDosOk) return Fail(place, "write", error);
   return kDosOk;
 }
 

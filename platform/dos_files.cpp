@@ -14,11 +14,10 @@ namespace {
 
 int LastError() { return DosErrorFromErrno(errno); }
 
-// The DOS read-only attribute: no write permission bit at all, or none for us
-// (root may write anything, but a read-only file stays read-only).
-bool ReadOnly(const std::string& path, const struct stat& st) {
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
-}
+// The DOS read-only attribute: no write permission bit at all. Root may write
+// anything, but a read-only file stays read-only; for other users the host
+// refuses the open itself.
+bool ReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -100,15 +99,15 @@ int DosFile::Open(std::string path, int flags) {
   if (fd_ >= 0) Close();
   if (path.empty()) return kDosFileNotFound;
   struct stat before;
-  if ((flags & O_ACCMODE) != O_RDONLY && stat(path.c_str(), &before) == 0 &&
-      (S_ISDIR(before.st_mode) || ReadOnly(path, before))) {
+  if ((flags & O_TRUNC) != 0 && stat(path.c_str(), &before) == 0 &&
+      (S_ISDIR(before.st_mode) || ReadOnly(before))) {
     return kDosAccessDenied;  // checked before O_TRUNC can touch the file
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return OpenError(path);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(path, st))) {
+      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
     ::close(fd);
     return kDosAccessDenied;  // a directory is not a file; a read-only file is not for writing
   }
@@ -256,7 +255,7 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   if (stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
     // DOS cannot create over a read-only file.
-    if (ReadOnly(target_, st)) return kDosAccessDenied;
+    if (ReadOnly(st)) return kDosAccessDenied;
   }
   if (!temp_name.empty()) {
     temp_ = dir + std::string(temp_name);
@@ -346,8 +345,13 @@ int FileBatch::Begin(std::string_view target, PendingFile** file) {
   std::string resolved = Resolve(target);
   // Each file of the batch has a temporary name of its own, even when two
   // files of the batch have one target.
-  std::string temp = "." + SplitPath(resolved).second + "." + std::to_string(getpid()) + "-" +
-                     std::to_string(files_.size()) + ".tmp";
+  std::string temp(".");
+  temp += SplitPath(resolved).second;
+  temp += '.';
+  temp += std::to_string(getpid());
+  temp += '-';
+  temp += std::to_string(files_.size());
+  temp += ".tmp";
   if (int error = pending->BeginResolved(std::move(resolved), temp); error != kDosOk) return error;
   files_.push_back(std::move(pending));
   *file = files_.back().get();
@@ -432,7 +436,9 @@ int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirE
       found.size = static_cast<uint64_t>(st.st_size);
     }
     if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
-    if (!S_ISDIR(st.st_mode) && ReadOnly(path, st)) found.attributes |= kAttrReadOnly;
+    if (!S_ISDIR(st.st_mode) && (ReadOnly(st) || access(path.c_str(), W_OK) != 0)) {
+      found.attributes |= kAttrReadOnly;
+    }
     // Normal files always; hidden, system and directory entries only when the
     // mask holds all of their bits.
     if ((found.attributes & selecting & ~attribute_mask) != 0) continue;
