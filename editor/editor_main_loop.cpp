@@ -95,45 +95,6 @@ void SetDrawingColour(Editor& editor, int colour) {
   editor.grid.ShowDrawingColor();
 }
 
-void ActOnKey(Editor& editor, char key, bool& quit) {
-  IconGrid& grid = editor.grid;
-  if (key >= '1' && key <= '9') {
-    SetRatio(editor, key - '0');
-    return;
-  }
-  switch (key) {
-    case 'A':
-      ShowAbout(editor);
-      break;
-    case 'H':
-      ShowHelp(editor);
-      break;
-    case 'Q':
-      if (Confirm(editor)) quit = true;
-      break;
-    case 'N':
-      if (Confirm(editor)) grid.NewIcon();
-      break;
-    case 'F':
-      grid.FillGrid();
-      break;
-    case 'S':
-      SaveIcon(editor);
-      break;
-    case 'L':
-      LoadIcon(editor);
-      break;
-    case '+':
-      grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
-      break;
-    case '-':
-      grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
-      break;
-    default:
-      break;  // "0" and "G" among them: Graphics Mode has no key
-  }
-}
-
 void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& quit) {
   IconGrid& grid = editor.grid;
   if (code >= kFirstColour && code <= kLastColour) {
@@ -194,6 +155,37 @@ void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& qui
       break;
     default:
       break;
+  }
+}
+
+// The letter keys run the main menu's commands; the digits set the size
+// ratio, "+" and "-" resize both ways.
+void ActOnKey(Editor& editor, char key, bool& quit) {
+  if (key >= '1' && key <= '9') {
+    SetRatio(editor, key - '0');
+    return;
+  }
+  switch (key) {
+    case 'A':
+      return ActOnCommand(editor, kAbout, 0, 0, 0, quit);
+    case 'H':
+      return ActOnCommand(editor, kHelp, 0, 0, 0, quit);
+    case 'Q':
+      return ActOnCommand(editor, kQuit, 0, 0, 0, quit);
+    case 'N':
+      return ActOnCommand(editor, kNew, 0, 0, 0, quit);
+    case 'F':
+      return ActOnCommand(editor, kFill, 0, 0, 0, quit);
+    case 'S':
+      return ActOnCommand(editor, kSave, 0, 0, 0, quit);
+    case 'L':
+      return ActOnCommand(editor, kLoad, 0, 0, 0, quit);
+    case '+':
+      return editor.grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
+    case '-':
+      return editor.grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
+    default:
+      return;  // "0" and "G" among them: Graphics Mode has no key
   }
 }
 
