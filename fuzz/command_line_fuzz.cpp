@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size == 0) args.clear();
   auto command = px::ParseCommandLine(args);
-  Check(command.has_value() == (!args.empty() && args.size() <= 3 && args[0].size() == 2 &&
-                                args[0][0] == '-' &&
-                                std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos));
+  Check(command.has_value() ==
+        (!args.empty() && args.size() <= 3 && args[0].size() == 2 && args[0][0] == '-' &&
+         std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos));
   if (command) {
     const std::string& library = command->library;
     Check(library.size() >= 4 && library.compare(library.size() - 4, 4, ".LIB") == 0);

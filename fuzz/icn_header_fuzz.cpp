@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(px::ReadIconFile("IN.ICN", &read, &state).ok());
   bool whole = size >= 47 && size < 65536 &&
                47 + (data[43] | (data[44] << 8) | (data[45] << 16) |
-                     (static_cast<uint64_t>(data[46]) << 24)) == size;
+                     (static_cast<uint64_t>(data[46]) << 24)) ==
+                   size;
   Check(state == (whole ? px::IconFileState::kWhole : px::IconFileState::kNotIcn));
   if (whole) Check(read.size() == size && std::memcmp(read.data(), data, size) == 0);
   return 0;

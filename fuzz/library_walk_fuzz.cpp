@@ -66,8 +66,19 @@ Model Walk(const Bytes& file) {
 }
 
 Bytes Library(uint16_t count, const std::vector<Bytes>& members) {
-  Bytes bytes = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1',
-                 static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+  Bytes bytes = {10,
+                 'T',
+                 'I',
+                 'L',
+                 'E',
+                 ' ',
+                 'V',
+                 'L',
+                 'T',
+                 ' ',
+                 '1',
+                 static_cast<uint8_t>(count),
+                 static_cast<uint8_t>(count >> 8)};
   for (const Bytes& member : members) bytes.insert(bytes.end(), member.begin(), member.end());
   return bytes;
 }

@@ -46,7 +46,8 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
   console.Line();
   if (!FileExists(name)) {
     console.Line("Creating " + name);
-    if (FileStatus status = library.Create(name); !status.ok()) return CommandResult::Failed(status);
+    if (FileStatus status = library.Create(name); !status.ok())
+      return CommandResult::Failed(status);
   } else {
     console.Line("Updating " + name);
     if (FileStatus status = library.Open(name); !status.ok()) {
@@ -69,7 +70,8 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
       console.Line("File " + icon + " not added: " + name + " already holds 65535 icons.");
     } else {
       console.Line("Adding " + icon + ". . .");
-      if (FileStatus status = library.Append(bytes); !status.ok()) return CommandResult::Failed(status);
+      if (FileStatus status = library.Append(bytes); !status.ok())
+        return CommandResult::Failed(status);
     }
   }
   if (FileStatus status = library.Finish(); !status.ok()) return CommandResult::Failed(status);

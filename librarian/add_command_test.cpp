@@ -68,16 +68,16 @@ TEST_F(AddIconsTest, CreatesTheLibraryAndAppendsInListOrder) {
   WriteBytes("b.icn", b);  // found without regard to case
   auto run = RunVaultForTest({"-a", "icons.dat", "a+missing+b+a"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, Lines({kBanner, "", "Creating ICONS.LIB", "", "Adding A.ICN. . .",
-                               "File MISSING.ICN does not exist.", "Adding B.ICN. . .",
-                               "Adding A.ICN. . ."}));
+  EXPECT_EQ(run.output,
+            Lines({kBanner, "", "Creating ICONS.LIB", "", "Adding A.ICN. . .",
+                   "File MISSING.ICN does not exist.", "Adding B.ICN. . .", "Adding A.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({a, b, a}));
 }
 
 TEST_F(AddIconsTest, CreatesTheLibraryEvenWhenNoFileExists) {
   auto run = RunVaultForTest({"-a", "new", "nothing"});
-  EXPECT_EQ(run.output, Lines({kBanner, "", "Creating NEW.LIB", "",
-                               "File NOTHING.ICN does not exist."}));
+  EXPECT_EQ(run.output,
+            Lines({kBanner, "", "Creating NEW.LIB", "", "File NOTHING.ICN does not exist."}));
   EXPECT_EQ(ReadBytes("NEW.LIB"), LibraryHeaderBytes(0));
 }
 
@@ -91,10 +91,11 @@ TEST_F(AddIconsTest, UpdatingSkipsFilesThatAreNotWholeIcnFiles) {
   WriteBytes("C.ICN", c);
   auto run = RunVaultForTest({"-A", "ICONS", "empty+text.txt+big+c"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, Lines({kBanner, "", "Updating ICONS.LIB", "",
-                               "File EMPTY.ICN is not an ICN file; not added.",
-                               "File TEXT.TXT is not an ICN file; not added.",
-                               "File BIG.ICN is not an ICN file; not added.", "Adding C.ICN. . ."}));
+  EXPECT_EQ(
+      run.output,
+      Lines({kBanner, "", "Updating ICONS.LIB", "", "File EMPTY.ICN is not an ICN file; not added.",
+             "File TEXT.TXT is not an ICN file; not added.",
+             "File BIG.ICN is not an ICN file; not added.", "Adding C.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({old_member, c}));
 }
 

@@ -19,18 +19,40 @@ int BlockReader::Read(std::span<uint8_t> data) {
         position_ += data.size() - done;
         return kDosOk;
       }
-      size_t count = 0;
-      int error = file_->Read(buffer_, &count);
-      if (error != kDosOk) return error;
-      if (count == 0) return kDosShortRead;
-      next_ = 0;
-      filled_ = count;
+      if (int error = Fill(); error != kDosOk) return error;
     }
     size_t take = std::min(Buffered(), data.size() - done);
     std::memcpy(data.data() + done, buffer_.data() + next_, take);
     next_ += take;
     done += take;
     position_ += take;
+  }
+  return kDosOk;
+}
+
+int BlockReader::Fill() {
+  size_t count = 0;
+  if (int error = file_->Read(buffer_, &count); error != kDosOk) return error;
+  if (count == 0) return kDosShortRead;
+  next_ = 0;
+  filled_ = count;
+  return kDosOk;
+}
+
+int BlockReader::CopyTo(BlockWriter& writer, uint64_t count, bool* write_failed) {
+  *write_failed = false;
+  while (count > 0) {
+    if (Buffered() == 0) {
+      if (int error = Fill(); error != kDosOk) return error;
+    }
+    size_t take = static_cast<size_t>(std::min<uint64_t>(Buffered(), count));
+    if (int error = writer.Write(std::span(buffer_).subspan(next_, take)); error != kDosOk) {
+      *write_failed = true;
+      return error;
+    }
+    next_ += take;
+    position_ += take;
+    count -= take;
   }
   return kDosOk;
 }

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "librarian/block_writer.h"
 #include "platform/dos_files.h"
 
 namespace px {
@@ -22,17 +23,21 @@ class BlockReader {
   int Read(std::span<uint8_t> data);
   // Passes over count bytes as a read would, short at the end of the file.
   int Skip(uint64_t count);
+  // Reads count bytes straight into writer, with no buffer of their own.
+  // *write_failed tells a failed write from a failed read.
+  int CopyTo(BlockWriter& writer, uint64_t count, bool* write_failed);
   uint64_t position() const { return position_; }
 
  private:
   size_t Buffered() const { return filled_ - next_; }
+  int Fill();
 
   DosFile* file_;
-  uint64_t position_;   // logical position of the next byte handed out
+  uint64_t position_;  // logical position of the next byte handed out
   uint64_t file_size_;
   std::vector<uint8_t> buffer_;
-  size_t next_ = 0;     // next unread byte in buffer_
-  size_t filled_ = 0;   // bytes of buffer_ holding file data
+  size_t next_ = 0;    // next unread byte in buffer_
+  size_t filled_ = 0;  // bytes of buffer_ holding file data
 };
 
 }  // namespace px

@@ -15,8 +15,8 @@ TEST_F(BlockWriterTest, SmallAndLargeWritesLandInOrder) {
   ASSERT_EQ(file.Create("f.bin"), kDosOk);
   {
     BlockWriter writer(file);
-    const size_t sizes[] = {13, 47, BlockWriter::kBufferSize - 30, 100,
-                            BlockWriter::kBufferSize * 2, 5};
+    const size_t sizes[] = {
+        13, 47, BlockWriter::kBufferSize - 30, 100, BlockWriter::kBufferSize * 2, 5};
     uint8_t value = 0;
     for (size_t size : sizes) {
       std::vector<uint8_t> chunk(size, ++value);

@@ -55,9 +55,14 @@ TEST(FormLibraryName, ExtensionAlwaysLib) {
     std::string argument, name;
   };
   const Case cases[] = {
-      {"icons", "ICONS.LIB"},   {"icons.dat", "ICONS.LIB"}, {"ICONS.LIB", "ICONS.LIB"},
-      {"a.b.c", "A.LIB"},       {"", ".LIB"},               {".hidden", ".LIB"},
-      {"sub/lib", "SUB/LIB.LIB"}, {"icons.", "ICONS.LIB"},
+      {"icons", "ICONS.LIB"},
+      {"icons.dat", "ICONS.LIB"},
+      {"ICONS.LIB", "ICONS.LIB"},
+      {"a.b.c", "A.LIB"},
+      {"", ".LIB"},
+      {".hidden", ".LIB"},
+      {"sub/lib", "SUB/LIB.LIB"},
+      {"icons.", "ICONS.LIB"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormLibraryName(c.argument), c.name) << c.argument;
 }
@@ -68,11 +73,11 @@ TEST(ParseCommandLine, OptionsInAnyCase) {
     VaultOption value;
   };
   const Case cases[] = {
-      {"-a", VaultOption::kAdd},     {"-A", VaultOption::kAdd},
-      {"-d", VaultOption::kDelete},  {"-D", VaultOption::kDelete},
-      {"-v", VaultOption::kList},    {"-V", VaultOption::kList},
-      {"-l", VaultOption::kList},    {"-L", VaultOption::kList},
-      {"-e", VaultOption::kExtract}, {"-E", VaultOption::kExtract},
+      {"-a", VaultOption::kAdd},           {"-A", VaultOption::kAdd},
+      {"-d", VaultOption::kDelete},        {"-D", VaultOption::kDelete},
+      {"-v", VaultOption::kList},          {"-V", VaultOption::kList},
+      {"-l", VaultOption::kList},          {"-L", VaultOption::kList},
+      {"-e", VaultOption::kExtract},       {"-E", VaultOption::kExtract},
       {"-x", VaultOption::kExtractRemove}, {"-X", VaultOption::kExtractRemove},
   };
   for (const Case& c : cases) {
@@ -87,16 +92,11 @@ TEST(ParseCommandLine, OptionsInAnyCase) {
 
 TEST(ParseCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
   const std::vector<std::vector<std::string>> refused = {
-      {},
-      {"-l", "icons", "a", "extra"},
-      {"-q"},
-      {"-q", "icons"},
-      {"a"},
-      {"-"},
-      {"-ll"},
-      {"--l"},
-      {"l"},
-      {""},
+      {},      {"-l", "icons", "a", "extra"},
+      {"-q"},  {"-q", "icons"},
+      {"a"},   {"-"},
+      {"-ll"}, {"--l"},
+      {"l"},   {""},
       {"-A "},
   };
   for (const auto& args : refused) {

@@ -31,8 +31,8 @@ TEST_F(DeleteIconsTest, NoMatchSaysZeroAndLeavesTheFile) {
   const auto bytes = MakeLibrary({MakeIcn("A.ICN", "a", 10)});
   WriteBytes("ICONS.LIB", bytes);
   auto run = RunVaultForTest({"-D", "icons", "a.icx+A"});  // A.ICN would match
-  EXPECT_EQ(run.output, Lines({kBanner, "", "Deleting A.ICN . . .", "",
-                               "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(run.output,
+            Lines({kBanner, "", "Deleting A.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
   WriteBytes("ICONS.LIB", bytes);
   run = RunVaultForTest({"-D", "icons", "a.icx+b"});
   EXPECT_EQ(run.output, Lines({kBanner, "", "", "0 icon(s) deleted from ICONS.LIB"}));

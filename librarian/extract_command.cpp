@@ -5,8 +5,8 @@
 #include <string>
 
 #include "librarian/delete_command.h"
-#include "librarian/library_rebuild.h"
 #include "librarian/library_reader.h"
+#include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
 #include "platform/dos_files.h"
 #include "screenkit/text/text.h"
@@ -43,7 +43,8 @@ FileStatus WriteMember(const std::string& name, const LibraryMember& member,
 
 }  // namespace
 
-CommandResult ExtractIcons(Console& console, const CommandLine& command, std::vector<int>* extracted) {
+CommandResult ExtractIcons(Console& console, const CommandLine& command,
+                           std::vector<int>* extracted) {
   console.Line();
   LibraryReader library(command.library);
   if (FileStatus status = library.Open(command.library); !status.ok()) {
@@ -53,18 +54,22 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command, std::ve
   LibraryMember member;
   std::vector<uint8_t> image;
   while (!library.AtEnd()) {
-    if (FileStatus status = library.NextMember(&member); !status.ok()) return CommandResult::Failed(status);
+    if (FileStatus status = library.NextMember(&member); !status.ok())
+      return CommandResult::Failed(status);
     std::string name = member.name();
     if (!NameRequested(command.icons, name)) {
-      if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
+      if (FileStatus status = library.SkipImage(); !status.ok())
+        return CommandResult::Failed(status);
       continue;
     }
     if (const char* refusal = Refusal(name, command.library)) {
       console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
-      if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
+      if (FileStatus status = library.SkipImage(); !status.ok())
+        return CommandResult::Failed(status);
       continue;
     }
-    if (FileStatus status = library.ReadImage(&image); !status.ok()) return CommandResult::Failed(status);
+    if (FileStatus status = library.ReadImage(&image); !status.ok())
+      return CommandResult::Failed(status);
     console.Text("Extracting " + name + " . . .");
     console.Return();
     if (FileStatus status = WriteMember(name, member, image); !status.ok()) {

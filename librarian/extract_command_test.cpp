@@ -66,8 +66,7 @@ TEST_F(ExtractIconsTest, RefusesNamesThatLeaveTheCurrentDirectory) {
     auto run = RunVaultForTest({"-e", "icons", c.request + "+good"});
     EXPECT_EQ(run.exit_code, 0) << c.member;
     EXPECT_EQ(run.output.find("Extracting " + c.member), std::string::npos) << c.member;
-    EXPECT_NE(run.output.find("Not extracting " + c.shown + ": "), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("Not extracting " + c.shown + ": "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Extracting GOOD.ICN . . .\r\r\n"), std::string::npos) << c.member;
     EXPECT_EQ(ReadBytes("GOOD.ICN"), good) << "the other members are still extracted";
     EXPECT_EQ(ReadBytes("ICONS.LIB"), library) << c.member;
@@ -95,10 +94,10 @@ TEST_F(ExtractIconsTest, ExtractAndRemoveKeepsWhatWasNotWrittenOut) {
   WriteBytes("ICONS.LIB", MakeLibrary({a, evil, b}));
   auto run = RunVaultForTest({"-x", "icons", "a+../a.icn"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, kBanner + "\r\n\r\nExtracting A.ICN . . .\r\r\n" +
-                            "Not extracting \"../A.ICN\": not a plain file name.\r\n" +
-                            Lines({"", "Deleting A.ICN . . .", "",
-                                   "1 icon(s) deleted from ICONS.LIB"}));
+  EXPECT_EQ(run.output,
+            kBanner + "\r\n\r\nExtracting A.ICN . . .\r\r\n" +
+                "Not extracting \"../A.ICN\": not a plain file name.\r\n" +
+                Lines({"", "Deleting A.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
   EXPECT_EQ(ReadBytes("A.ICN"), a);
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({evil, b}));
 }

@@ -19,7 +19,7 @@ TEST_F(LibraryAppenderTest, NewLibraryIsTheThirteenByteHeader) {
   ASSERT_TRUE(library.Create("NEW.LIB").ok());
   ASSERT_TRUE(library.Finish().ok());
   EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{0x0A, 'T', 'I', 'L', 'E', ' ', 'V', 'L',
-                                                         'T', ' ', '1', 0x00, 0x00}));
+                                                        'T', ' ', '1', 0x00, 0x00}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.LIB"})) << "no temporary file left";
 }
 
@@ -61,14 +61,16 @@ TEST_F(LibraryAppenderTest, NothingAppendedLeavesTheMembersAsTheyWere) {
 }
 
 TEST_F(LibraryAppenderTest, RefusesToTouchANonLibraryOrATruncatedOne) {
-  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y'};
+  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'l',
+                                     'i', 'b', 'r', 'a', 'r', 'y'};
   auto truncated = MakeLibrary({MakeIcn("A.ICN", "one", 100)});
   truncated.resize(truncated.size() - 10);
   struct Case {
     std::vector<uint8_t> bytes;
     int error;
   };
-  const Case cases[] = {{text, kDosFormatInvalid}, {truncated, kDosShortRead},
+  const Case cases[] = {{text, kDosFormatInvalid},
+                        {truncated, kDosShortRead},
                         {Concat(LibraryHeaderBytes(2), MakeIcn("A.ICN", "", 1)), kDosShortRead}};
   for (const Case& c : cases) {
     WriteBytes("T.LIB", c.bytes);

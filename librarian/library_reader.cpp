@@ -50,6 +50,16 @@ FileStatus LibraryReader::SkipImage() {
   return FileStatus::Ok();
 }
 
+FileStatus LibraryReader::CopyImage(BlockWriter& writer, std::string_view writer_name) {
+  uint32_t count = pending_image_;
+  pending_image_ = 0;
+  bool write_failed = false;
+  if (int error = reader_->CopyTo(writer, count, &write_failed); error != kDosOk) {
+    return write_failed ? FileStatus::Fail(error, "write", writer_name) : ReadFailure(error);
+  }
+  return FileStatus::Ok();
+}
+
 FileStatus LibraryReader::SkipToEnd() {
   LibraryMember member;
   while (!AtEnd()) {
@@ -61,7 +71,8 @@ FileStatus LibraryReader::SkipToEnd() {
 
 FileStatus LibraryReader::Close() {
   reader_.reset();
-  if (int error = file_.Close(); error != kDosOk) return FileStatus::Fail(error, "close", shown_name_);
+  if (int error = file_.Close(); error != kDosOk)
+    return FileStatus::Fail(error, "close", shown_name_);
   return FileStatus::Ok();
 }
 

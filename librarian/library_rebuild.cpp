@@ -1,7 +1,5 @@
 #include "librarian/library_rebuild.h"
 
-#include <vector>
-
 #include "librarian/block_writer.h"
 #include "platform/dos_files.h"
 
@@ -24,7 +22,6 @@ FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
   }
   uint16_t kept = 0;
   LibraryMember member;
-  std::vector<uint8_t> image;
   while (!library.AtEnd()) {
     if (FileStatus status = library.NextMember(&member); !status.ok()) return status;
     if (drop(member)) {
@@ -32,9 +29,10 @@ FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
       if (FileStatus status = library.SkipImage(); !status.ok()) return status;
       continue;
     }
-    if (FileStatus status = library.ReadImage(&image); !status.ok()) return status;
     if (int error = writer.Write(member.head); error != kDosOk) return temp_failure(error, "write");
-    if (int error = writer.Write(image); error != kDosOk) return temp_failure(error, "write");
+    if (FileStatus status = library.CopyImage(writer, kTemporaryLibrary); !status.ok()) {
+      return status;
+    }
     ++kept;
   }
   if (FileStatus status = library.Close(); !status.ok()) return status;

@@ -39,7 +39,8 @@ CommandResult ListIcons(Console& console, const CommandLine& command) {
   uint64_t total = 0;
   LibraryMember member;
   while (!library.AtEnd()) {
-    if (FileStatus status = library.NextMember(&member); !status.ok()) return CommandResult::Failed(status);
+    if (FileStatus status = library.NextMember(&member); !status.ok())
+      return CommandResult::Failed(status);
     if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
     console.Line(FormatMemberLine(member.header));
     total += member.header.image_size;

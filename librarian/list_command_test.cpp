@@ -30,12 +30,15 @@ TEST(FormatMemberLine, ColumnsByTable) {
   };
   const Case cases[] = {
       // The example: name, six blanks, six blanks and 1406.
-      {"ICON1.ICN", "Small disk", 1406, "ICON1.ICN" + std::string(6, ' ') + std::string(6, ' ') +
-                                            "1406 bytes    Small disk"},
+      {"ICON1.ICN", "Small disk", 1406,
+       "ICON1.ICN" + std::string(6, ' ') + std::string(6, ' ') + "1406 bytes    Small disk"},
       {"", "empty name", 0, std::string(15, ' ') + "         0 bytes    empty name"},
-      {"ABCDEFGHIJKL", "", 65535, "ABCDEFGHIJKL   " "     65535 bytes    <UNTITLED>"},
+      {"ABCDEFGHIJKL", "", 65535,
+       "ABCDEFGHIJKL   "
+       "     65535 bytes    <UNTITLED>"},
       {"A.ICN", "Twenty-five characters ok", 422,
-       "A.ICN          " "       422 bytes    Twenty-five characters ok"},
+       "A.ICN          "
+       "       422 bytes    Twenty-five characters ok"},
       {"ABCDEFGHIJK.", "x", 4000000000u, "ABCDEFGHIJK.   4000000000 bytes    x"},
   };
   for (const Case& c : cases) {
@@ -51,29 +54,27 @@ TEST(FormatMemberLine, ColumnsByTable) {
 using ListIconsTest = px::testing::TempDirTest;
 
 TEST_F(ListIconsTest, ListsEveryMemberAndTheTotals) {
-  WriteBytes("ICONS.LIB", MakeLibrary({MakeIcn("ICON1.ICN", "Small disk", 1406),
-                                       MakeIcn("NONAME.ICN", "", 422),
-                                       MakeIcn("ICON1.ICN", "Second disk", 12)}));
+  WriteBytes("ICONS.LIB",
+             MakeLibrary({MakeIcn("ICON1.ICN", "Small disk", 1406), MakeIcn("NONAME.ICN", "", 422),
+                          MakeIcn("ICON1.ICN", "Second disk", 12)}));
   auto run = RunVaultForTest({"-l", "icons"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output,
-            Lines({kBanner, "", "Listing of ICONS.LIB", "",
-                   "Icon Name             Size         Extended Title",
-                   "------------          ---------    -------------------------",
-                   "ICON1.ICN            1406 bytes    Small disk",
-                   "NONAME.ICN            422 bytes    <UNTITLED>",
-                   "ICON1.ICN              12 bytes    Second disk", "",
-                   "3 Icon(s) using 1840 bytes"}));
+  EXPECT_EQ(run.output, Lines({kBanner, "", "Listing of ICONS.LIB", "",
+                               "Icon Name             Size         Extended Title",
+                               "------------          ---------    -------------------------",
+                               "ICON1.ICN            1406 bytes    Small disk",
+                               "NONAME.ICN            422 bytes    <UNTITLED>",
+                               "ICON1.ICN              12 bytes    Second disk", "",
+                               "3 Icon(s) using 1840 bytes"}));
 }
 
 TEST_F(ListIconsTest, EmptyLibraryListsNoMembers) {
   WriteBytes("EMPTY.LIB", MakeLibrary({}));
   auto run = RunVaultForTest({"-V", "empty.dat"});
-  EXPECT_EQ(run.output,
-            Lines({kBanner, "", "Listing of EMPTY.LIB", "",
-                   "Icon Name             Size         Extended Title",
-                   "------------          ---------    -------------------------", "",
-                   "0 Icon(s) using 0 bytes"}));
+  EXPECT_EQ(run.output, Lines({kBanner, "", "Listing of EMPTY.LIB", "",
+                               "Icon Name             Size         Extended Title",
+                               "------------          ---------    -------------------------", "",
+                               "0 Icon(s) using 0 bytes"}));
 }
 
 TEST_F(ListIconsTest, TruncatedLastImageFailsAfterTheWholeMembers) {

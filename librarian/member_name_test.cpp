@@ -12,11 +12,11 @@ TEST(PlainFileName, OnlyANameInTheCurrentDirectory) {
     bool plain;
   };
   const Case cases[] = {
-      {"ICON1.ICN", true},   {".ICN", true},         {"A", true},
-      {"...", true},         {"A:B.ICN", true},      {"", false},
-      {".", false},          {"..", false},          {"../EVIL.ICN", false},
-      {"/ETC/PASSWD", false}, {"SUB/A.ICN", false},  {"A\\B.ICN", false},
-      {"..\\X", false},      {"A\0B.ICN"s, false},   {"\0"s, false},
+      {"ICON1.ICN", true},    {".ICN", true},       {"A", true},
+      {"...", true},          {"A:B.ICN", true},    {"", false},
+      {".", false},           {"..", false},        {"../EVIL.ICN", false},
+      {"/ETC/PASSWD", false}, {"SUB/A.ICN", false}, {"A\\B.ICN", false},
+      {"..\\X", false},       {"A\0B.ICN"s, false}, {"\0"s, false},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainFileName(c.name), c.plain) << QuotedName(c.name);
 }

@@ -15,8 +15,8 @@ namespace px::testing {
 inline std::vector<uint8_t> MakeIcn(std::string_view name, std::string_view description,
                                     uint32_t image_size, uint8_t seed = 1) {
   std::vector<uint8_t> icn(47 + image_size);
-  icn[0] = 30;                                        // width, 16-bit
-  icn[2] = 25;                                        // height, 16-bit
+  icn[0] = 30;                                                              // width, 16-bit
+  icn[2] = 25;                                                              // height, 16-bit
   for (size_t i = 4; i < 43; ++i) icn[i] = static_cast<uint8_t>(0xA0 + i);  // leftovers
   icn[4] = static_cast<uint8_t>(std::min<size_t>(name.size(), 12));         // name length
   for (size_t i = 0; i < name.size() && i < 12; ++i) icn[5 + i] = static_cast<uint8_t>(name[i]);
@@ -24,7 +24,7 @@ inline std::vector<uint8_t> MakeIcn(std::string_view name, std::string_view desc
   for (size_t i = 0; i < description.size() && i < 25; ++i) {
     icn[18 + i] = static_cast<uint8_t>(description[i]);
   }
-  icn[43] = static_cast<uint8_t>(image_size);         // image size, 32-bit
+  icn[43] = static_cast<uint8_t>(image_size);  // image size, 32-bit
   icn[44] = static_cast<uint8_t>(image_size >> 8);
   icn[45] = static_cast<uint8_t>(image_size >> 16);
   icn[46] = static_cast<uint8_t>(image_size >> 24);

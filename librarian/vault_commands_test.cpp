@@ -19,13 +19,13 @@ using px::testing::MakeLibrary;
 using px::testing::RunVaultForTest;
 using VaultCommandsTest = px::testing::TempDirTest;
 
-const std::string kUsage = Lines({
-    "", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
-    "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
-    "    -a      add icons to library", "    -d      delete icons from library",
-    "    -v,-l   view or list a directory of icons within library",
-    "    -e      extract icons from library",
-    "    -x      extract and remove icons from the library"});
+const std::string kUsage =
+    Lines({"", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
+           "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
+           "    -a      add icons to library", "    -d      delete icons from library",
+           "    -v,-l   view or list a directory of icons within library",
+           "    -e      extract icons from library",
+           "    -x      extract and remove icons from the library"});
 
 TEST_F(VaultCommandsTest, UsageForCommandLinesNotAccepted) {
   WriteBytes("ICONS.LIB", MakeLibrary({}));

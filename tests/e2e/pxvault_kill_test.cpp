@@ -42,8 +42,8 @@ class PxvaultKillTest : public px::testing::TempDirTest {
     TempDirTest::SetUp();
     std::vector<Bytes> members;
     for (int i = 0; i < kMembers; ++i) {
-      members.push_back(MakeIcn("M" + std::to_string(i % 500) + ".ICN", "member", 1406,
-                                static_cast<uint8_t>(i)));
+      members.push_back(
+          MakeIcn("M" + std::to_string(i % 500) + ".ICN", "member", 1406, static_cast<uint8_t>(i)));
     }
     old_ = MakeLibrary(members);
   }

@@ -27,16 +27,17 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-const std::string kUsage = Lines({
-    "", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
-    "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
-    "    -a      add icons to library", "    -d      delete icons from library",
-    "    -v,-l   view or list a directory of icons within library",
-    "    -e      extract icons from library",
-    "    -x      extract and remove icons from the library"});
+const std::string kUsage =
+    Lines({"", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
+           "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
+           "    -a      add icons to library", "    -d      delete icons from library",
+           "    -v,-l   view or list a directory of icons within library",
+           "    -e      extract icons from library",
+           "    -x      extract and remove icons from the library"});
 
-const std::string kColumns = Lines({"Icon Name             Size         Extended Title",
-                                    "------------          ---------    -------------------------"});
+const std::string kColumns =
+    Lines({"Icon Name             Size         Extended Title",
+           "------------          ---------    -------------------------"});
 
 class PxvaultTest : public px::testing::TempDirTest {
  protected:
@@ -55,7 +56,8 @@ TEST_F(PxvaultTest, CreateAddListExtractDelete) {
   WriteBytes("DISK.ICN", disk_);
   WriteBytes("pen.icn", pen_);
   Expect({"-a", "icons", "disk+pen"}, 0,
-         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding PEN.ICN. . ."}));
+         kBanner +
+             Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding PEN.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, pen_}));
 
   WriteBytes("CUP.ICN", cup_);
@@ -65,11 +67,12 @@ TEST_F(PxvaultTest, CreateAddListExtractDelete) {
   const Bytes three = MakeLibrary({disk_, pen_, cup_});
   EXPECT_EQ(ReadBytes("ICONS.LIB"), three);
 
-  Expect({"-l", "icons"}, 0,
-         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
-             Lines({"DISK.ICN             1406 bytes    Small disk",
-                    "PEN.ICN               422 bytes    <UNTITLED>",
-                    "CUP.ICN                90 bytes    Coffee", "", "3 Icon(s) using 1918 bytes"}));
+  Expect(
+      {"-l", "icons"}, 0,
+      kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+          Lines({"DISK.ICN             1406 bytes    Small disk",
+                 "PEN.ICN               422 bytes    <UNTITLED>",
+                 "CUP.ICN                90 bytes    Coffee", "", "3 Icon(s) using 1918 bytes"}));
 
   std::filesystem::remove("DISK.ICN");
   std::filesystem::remove("pen.icn");
@@ -107,7 +110,8 @@ TEST_F(PxvaultTest, ListsEmptyLibraryAndAnyOptionCase) {
   WriteBytes("ICONS.LIB", LibraryHeaderBytes(0));
   const std::string empty_listing = kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
                                     Lines({"", "0 Icon(s) using 0 bytes"});
-  for (std::string option : {"-l", "-L", "-v", "-V"}) Expect({option, "icons.dat"}, 0, empty_listing);
+  for (std::string option : {"-l", "-L", "-v", "-V"})
+    Expect({option, "icons.dat"}, 0, empty_listing);
 }
 
 TEST_F(PxvaultTest, UnableToOpenAMissingLibrary) {
@@ -139,7 +143,8 @@ TEST_F(PxvaultTest, DuplicatesAreAllMatched) {
   const Bytes second = MakeIcn("DISK.ICN", "Second disk", 50, 9);
   WriteBytes("DISK.ICN", disk_);
   Expect({"-a", "icons", "disk+disk"}, 0,
-         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding DISK.ICN. . ."}));
+         kBanner +
+             Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .", "Adding DISK.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, disk_}));
 
   WriteBytes("ICONS.LIB", MakeLibrary({disk_, pen_, second}));
@@ -215,10 +220,10 @@ TEST_F(PxvaultTest, RefusedMemberNamesAreKeptAndTheRestExtracted) {
   const Bytes rooted = MakeIcn("/TMP/PXV.ICN", "root", 30);
   const Bytes library = MakeLibrary({escape, disk_, rooted});
   WriteBytes("ICONS.LIB", library);
-  const std::string out =
-      kBanner + Lines({"", "Not extracting \"../ESC.ICN\": not a plain file name."}) +
-      "Extracting DISK.ICN . . .\r\r\n" +
-      Lines({"Not extracting \"/TMP/PXV.ICN\": not a plain file name."});
+  const std::string out = kBanner +
+                          Lines({"", "Not extracting \"../ESC.ICN\": not a plain file name."}) +
+                          "Extracting DISK.ICN . . .\r\r\n" +
+                          Lines({"Not extracting \"/TMP/PXV.ICN\": not a plain file name."});
   Expect({"-e", "icons", "../esc.icn+disk+/tmp/pxv"}, 0, out);
   EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
   EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
@@ -240,15 +245,16 @@ TEST_F(PxvaultTest, FilesThatAreNotIcnFilesAreSkipped) {
   WriteBytes("HUGE.ICN", MakeIcn("HUGE.ICN", "", 65536 - 47));
   WriteBytes("DISK.ICN", disk_);
   Expect({"-a", "icons", "empty+short+long+huge+disk"}, 0,
-         kBanner + Lines({"", "Creating ICONS.LIB", "",
-                          "File EMPTY.ICN is not an ICN file; not added.",
-                          "File SHORT.ICN is not an ICN file; not added.",
-                          "File LONG.ICN is not an ICN file; not added.",
-                          "File HUGE.ICN is not an ICN file; not added.", "Adding DISK.ICN. . ."}));
+         kBanner +
+             Lines({"", "Creating ICONS.LIB", "", "File EMPTY.ICN is not an ICN file; not added.",
+                    "File SHORT.ICN is not an ICN file; not added.",
+                    "File LONG.ICN is not an ICN file; not added.",
+                    "File HUGE.ICN is not an ICN file; not added.", "Adding DISK.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_}));
   Expect({"-l", "icons"}, 0,
          kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
-             Lines({"DISK.ICN             1406 bytes    Small disk", "", "1 Icon(s) using 1406 bytes"}));
+             Lines({"DISK.ICN             1406 bytes    Small disk", "",
+                    "1 Icon(s) using 1406 bytes"}));
 }
 
 TEST_F(PxvaultTest, AppendAfterLeftoverBytesKeepsTheChainWhole) {

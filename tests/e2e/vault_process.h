@@ -21,7 +21,7 @@ inline std::string PxvaultPath() {
 }
 
 struct ProcessResult {
-  std::string out;    // standard output, byte for byte
+  std::string out;     // standard output, byte for byte
   int exit_code = -1;  // -1 when it did not exit normally
 };
 
@@ -60,7 +60,8 @@ inline ProcessResult RunPxvault(const std::vector<std::string>& args) {
   close(fds[1]);
   char chunk[4096];
   ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) result.out.append(chunk, static_cast<size_t>(n));
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
+    result.out.append(chunk, static_cast<size_t>(n));
   close(fds[0]);
   if (pid > 0) result.exit_code = WaitExit(pid);
   return result;
