@@ -54,10 +54,10 @@ IconFileNames FileNamesFor(std::string_view typed) {
 }
 
 std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message) {
-  std::string text = editor.file_name;
+  // The remembered name itself is the prompt's text: an accept stores into it,
+  // a cancel leaves it, and an Enter with the right button does both.
   bool cancelled = false;
-  PromptLine(editor, 1, PromptY(editor), kNameLimit, message, text, cancelled);
-  if (!cancelled) editor.file_name = text;
+  PromptLine(editor, 1, PromptY(editor), kNameLimit, message, editor.file_name, cancelled);
   if (editor.file_name.empty() || cancelled) return std::nullopt;
   return FileNamesFor(editor.file_name);
 }

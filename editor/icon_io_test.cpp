@@ -173,6 +173,16 @@ TEST_F(IconFiles, TheRememberedNameSurvivesACancel) {
   EXPECT_TRUE(Listing().empty());
 }
 
+TEST_F(IconFiles, EnterWithTheRightButtonRemembersTheNameButCancels) {
+  // One pass of the prompt sees Enter and the right button alone: the text is
+  // stored and the prompt still says cancelled, so nothing is saved yet.
+  EditorRun run("key s\ntype ab\n" + std::string(kSettle) + "down right\nkey enter\nup\n" +
+                std::string(kSettle) + "key s\nkey enter\nkey enter\n");
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_EQ(run.editor().file_name, "ab");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ab.ICN", "ab.ICS"}));
+}
+
 TEST_F(IconFiles, SaveReplacesAnOldFileAndLeavesNoTemporaryFile) {
   WriteBytes("AB.ICS", {1, 2, 3});
   WriteBytes("ab.icn", {4, 5, 6});
