@@ -33,12 +33,9 @@ TEST(FormatMemberLine, ColumnsByTable) {
       {"ICON1.ICN", "Small disk", 1406,
        "ICON1.ICN" + std::string(6, ' ') + std::string(6, ' ') + "1406 bytes    Small disk"},
       {"", "empty name", 0, std::string(15, ' ') + "         0 bytes    empty name"},
-      {"ABCDEFGHIJKL", "", 65535,
-       "ABCDEFGHIJKL   "
-       "     65535 bytes    <UNTITLED>"},
+      {"ABCDEFGHIJKL", "", 65535, "ABCDEFGHIJKL        65535 bytes    <UNTITLED>"},
       {"A.ICN", "Twenty-five characters ok", 422,
-       "A.ICN          "
-       "       422 bytes    Twenty-five characters ok"},
+       "A.ICN                 422 bytes    Twenty-five characters ok"},
       {"ABCDEFGHIJK.", "x", 4000000000u, "ABCDEFGHIJK.   4000000000 bytes    x"},
   };
   for (const Case& c : cases) {
@@ -46,7 +43,7 @@ TEST(FormatMemberLine, ColumnsByTable) {
     EXPECT_EQ(line, c.line);
     if (c.size < 1000000000) {
       EXPECT_EQ(line.substr(25, 10), " bytes    ") << "columns 26 to 35";
-      EXPECT_EQ(line.find_first_not_of(' ', 15) <= 24, true) << "size within columns 16 to 25";
+      EXPECT_LE(line.find_first_not_of(' ', 15), 24u) << "size within columns 16 to 25";
     }
   }
 }
