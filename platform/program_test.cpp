@@ -31,7 +31,10 @@ TEST(ExitChain, RunsLastInstalledFirstAtEveryEnd) {
   std::string order;
   ExitChain chain;
   chain.Install([&] { order += "a"; });
-  chain.Install([&] { order += "b"; Halt(7); });
+  chain.Install([&] {
+    order += "b";
+    Halt(7);
+  });
   chain.Install([&] { order += "c"; });
   EXPECT_EQ(RunProgram(chain, [] { return 0; }), 0);
   EXPECT_EQ(order, "cba");

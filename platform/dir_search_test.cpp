@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/dos_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using DosFilesTest = px::testing::TempDirTest;
+
+TEST(WildcardMatch, FcbRulesByTable) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "ICON1.ICS", true},
+      {"*.*", "README", true},
+      {"*.*", ".", true},
+      {"*", "README", true},
+      {"*", "ICON1.ICS", false},
+      {"A*", "A.ICS", false},
+      {"A*.*", "A.ICS", true},
+      {"A*.ICS", "A.ICS", true},
+      {"A?.ICS", "A.ICS", true},
+      {"A?.ICS", "AB.ICS", true},
+      {"A?.ICS", "ABC.ICS", false},
+      {"AB*CD.X", "ABZZZ.X", true},
+      {"*.ics", "icon1.ICS", true},
+      {"ICON1.ICS", "icon1.ics", true},
+      {"ICON1.ICS", "ICON1.ICN", false},
+      {"ICON?.ICS", "ICON12.ICS", false},
+      {"*.ICS", "averylongname.ics", true},
+      {"AVERYLON.ICS", "averylongname.ics", false},
+      {"*.ICS", "a.b.ics", true},
+      {"ICON1", "ICON1.ICS", false},
+      {"ICON1.*", "ICON1", true},
+      {"?????.ICS", "ICON.ICS", true},
+      {"", "ICON.ICS", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST_F(DosFilesTest, FindFilesSelectsByAttributeMaskInNameOrder) {
+  WriteBytes("b.ics", {});
+  WriteBytes("A.ICS", {});
+  WriteBytes("c.txt", {});
+  WriteBytes(".h.ics", {});
+  std::filesystem::create_directory("d.ics");
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(FindFiles("*.ICS", 0x3F, &entries), kDosOk);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".h.ics", "A.ICS", "b.ics", "d.ics"}));
+  EXPECT_EQ(entries[3].attributes & kAttrDirectory, kAttrDirectory);
+
+  ASSERT_EQ(FindFiles("*.ICS", 0x00, &entries), kDosOk);
+  names.clear();
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.ICS", "b.ics"}));
+
+  ASSERT_EQ(FindFiles("*.*", 0x10, &entries), kDosOk);
+  EXPECT_EQ(entries[0].name, ".");
+  EXPECT_EQ(entries[1].name, "..");
+
+  EXPECT_EQ(FindFiles("*.XYZ", 0x3F, &entries), kDosFileNotFound);
+  EXPECT_EQ(FindFiles("nodir/*.*", 0x3F, &entries), kDosPathNotFound);
+
+  std::filesystem::create_directory("src");
+  WriteBytes("src/x.ics", {});
+  ASSERT_EQ(FindFiles("src/*.ics", 0x3F, &entries), kDosOk);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "x.ics");
+}
+
+}  // namespace
+}  // namespace px

@@ -1,0 +1,64 @@
+#pragma once
+
+// Path helpers shared by the DOS file services; not for use outside platform/.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/dos_error.h"
+
+namespace px::dos_path {
+
+inline int LastError() { return DosErrorFromErrno(errno); }
+
+// The DOS read-only attribute: no write permission bit at all. Root may write
+// anything, but a read-only file stays read-only; for other users the host
+// refuses the open itself.
+inline bool ReadOnly(const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Splits "dir/name" into the directory part (with its slash, or empty) and the name.
+inline std::pair<std::string, std::string> SplitPath(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// ENOENT for a name whose directory does not exist is "path not found".
+inline int NotFoundError(const std::string& path) {
+  auto [dir, base] = SplitPath(path);
+  if (!dir.empty()) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  }
+  return kDosFileNotFound;
+}
+
+inline int OpenError(const std::string& path) {
+  int error = errno;
+  if (error == ENOENT) return NotFoundError(path);
+  return DosErrorFromErrno(error);
+}
+
+}  // namespace px::dos_path
