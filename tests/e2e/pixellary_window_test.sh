@@ -44,7 +44,8 @@ fail() {
   exit 1
 }
 
-cd "$work"
+# The editor runs in a directory of its own, so what it writes is all there is.
+mkdir "$work/run" && cd "$work/run" || exit 1
 unset SDL_VIDEODRIVER
 # The sanitizer build's leak check would turn SDL's and X11's caches, kept to
 # the end of the process, into a failing exit code.
@@ -150,8 +151,8 @@ code=$?
 pid=
 [ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
 [ ! -s "$work/out.txt" ] || fail "unexpected output: $(cat "$work/out.txt")"
-files=$(ls "$work" | grep -v -e '^out.txt$' -e '^err.txt$' -e '^shot.png$' | tr '\n' ' ')
-[ "$files" = "drag1.ICN drag1.ICS " ] || fail "files written: $files, wanted drag1.ICN drag1.ICS"
+files=$(cd "$work/run" && echo *)
+[ "$files" = "drag1.ICN drag1.ICS" ] || fail "files written: $files, wanted drag1.ICN drag1.ICS"
 
 # The byte checks. ICS: width, height (int16 LE), the description (length
 # byte, 25 characters), then 2500 cells column by column, cell (c, r) at
@@ -159,7 +160,7 @@ files=$(ls "$work" | grep -v -e '^out.txt$' -e '^err.txt$' -e '^shot.png$' | tr 
 # characters), the description, the image size (int32 LE), then the image
 # block of the 31 x 26 pixel capture: words 30 and 25, per row four strips of
 # 4 bytes, plane 3 first, leftmost pixel in the top bit, then a zero word.
-python3 - "$work" "$row" "$first" "$last" "$description" <<'EOF' || fail "the saved files are not as painted"
+python3 - "$work/run" "$row" "$first" "$last" "$description" <<'EOF' || fail "the saved files are not as painted"
 import struct, sys
 
 work, row, first, last, description = sys.argv[1], *map(int, sys.argv[2:5]), sys.argv[5]
