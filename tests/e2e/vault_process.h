@@ -10,20 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
+
 extern char** environ;
 
-// Runs the built pxvault as a process in the current directory.
+// Runs the built pxvault as a process in the current directory; SpawnPxvault
+// starts one without waiting, for the tests that kill it.
 namespace px::testing {
 
-inline std::string PxvaultPath() {
-  const char* dir = std::getenv("PX_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/pxvault";
-}
-
-struct ProcessResult {
-  std::string out;     // standard output, byte for byte
-  int exit_code = -1;  // -1 when it did not exit normally
-};
+inline std::string PxvaultPath() { return ProgramPath("pxvault"); }
 
 // Starts pxvault with args; its standard output goes to out_fd (or nowhere).
 inline pid_t SpawnPxvault(const std::vector<std::string>& args, int out_fd = -1) {
@@ -52,19 +47,8 @@ inline int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline ProcessResult RunPxvault(const std::vector<std::string>& args) {
-  ProcessResult result;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return result;
-  pid_t pid = SpawnPxvault(args, fds[1]);
-  close(fds[1]);
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-    result.out.append(chunk, static_cast<size_t>(n));
-  close(fds[0]);
-  if (pid > 0) result.exit_code = WaitExit(pid);
-  return result;
+inline ProcessOutcome RunPxvault(const std::vector<std::string>& args) {
+  return RunProgram("pxvault", args);
 }
 
 }  // namespace px::testing
