@@ -82,9 +82,11 @@ BENCHMARK(PutImage51x51);
 // The whole screen in three strips of 160 rows (51,206 bytes each).
 void GetImageWholeScreen(benchmark::State& state) {
   Vga vga;
-  std::vector<std::vector<uint8_t>> strips(3, std::vector<uint8_t>(vga.graph.ImageSize(0, 0, 639, 159)));
+  std::vector<std::vector<uint8_t>> strips(
+      3, std::vector<uint8_t>(vga.graph.ImageSize(0, 0, 639, 159)));
   for (auto _ : state) {
-    for (int i = 0; i < 3; ++i) vga.graph.GetImage(0, i * 160, 639, i * 160 + 159, strips[i].data());
+    for (int i = 0; i < 3; ++i)
+      vga.graph.GetImage(0, i * 160, 639, i * 160 + 159, strips[i].data());
     benchmark::DoNotOptimize(strips[2].data());
   }
 }
@@ -92,7 +94,8 @@ BENCHMARK(GetImageWholeScreen)->Unit(benchmark::kMicrosecond);
 
 void PutImageWholeScreen(benchmark::State& state) {
   Vga vga;
-  std::vector<std::vector<uint8_t>> strips(3, std::vector<uint8_t>(vga.graph.ImageSize(0, 0, 639, 159)));
+  std::vector<std::vector<uint8_t>> strips(
+      3, std::vector<uint8_t>(vga.graph.ImageSize(0, 0, 639, 159)));
   for (int i = 0; i < 3; ++i) vga.graph.GetImage(0, i * 160, 639, i * 160 + 159, strips[i].data());
   for (auto _ : state) {
     for (int i = 0; i < 3; ++i) vga.graph.PutImage(0, i * 160, strips[i].data(), CopyPut);
@@ -102,8 +105,7 @@ BENCHMARK(PutImageWholeScreen)->Unit(benchmark::kMicrosecond);
 
 void OutTextXY70(benchmark::State& state) {
   Vga vga;
-  const std::string line(
-      "Help - This help screen              Fill - Fills grid with drawing c");
+  const std::string line("Help - This help screen              Fill - Fills grid with drawing c");
   for (auto _ : state) vga.graph.OutTextXY(20, 66, line);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }

@@ -93,7 +93,7 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   // past a column of the cell array and capture more than the square holds.
   if (!IcsSizeValid(ics_)) {
     StopInvalid(source + ": width " + IntToText(ics_.width) + " x height " +
-                             IntToText(ics_.height) + " is outside 2 to 50");
+                IntToText(ics_.height) + " is outside 2 to 50");
   }
   const std::string output = OutputName(entry);
 

@@ -102,59 +102,28 @@ void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& qui
     return;
   }
   switch (code) {
-    case kGrid:
-      grid.PaintStroke(x, y, buttons);
-      break;
+    case kGrid: grid.PaintStroke(x, y, buttons); break;
     case kQuit:
       if (Confirm(editor)) quit = true;
       break;
-    case kSave:
-      SaveIcon(editor);
-      break;
-    case kLoad:
-      LoadIcon(editor);
-      break;
+    case kSave: SaveIcon(editor); break;
+    case kLoad: LoadIcon(editor); break;
     case kNew:
       if (Confirm(editor)) grid.NewIcon();
       break;
-    case kHelp:
-      ShowHelp(editor);
-      break;
-    case kFill:
-      grid.FillGrid();
-      break;
-    case kGraphicsMode:
-      SelectGraphicsMode(editor);
-      break;
-    case kAbout:
-      ShowAbout(editor);
-      break;
-    case kSizeUp:
-      grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink);
-      break;
-    case kSizeDown:
-      grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow);
-      break;
-    case kSizeRight:
-      grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep);
-      break;
-    case kSizeLeft:
-      grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep);
-      break;
-    case kShiftUp:
-      grid.ShiftUp();
-      break;
-    case kShiftDown:
-      grid.ShiftDown();
-      break;
-    case kShiftRight:
-      grid.ShiftRight();
-      break;
-    case kShiftLeft:
-      grid.ShiftLeft();
-      break;
-    default:
-      break;
+    case kHelp: ShowHelp(editor); break;
+    case kFill: grid.FillGrid(); break;
+    case kGraphicsMode: SelectGraphicsMode(editor); break;
+    case kAbout: ShowAbout(editor); break;
+    case kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
+    case kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
+    case kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
+    case kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
+    case kShiftUp: grid.ShiftUp(); break;
+    case kShiftDown: grid.ShiftDown(); break;
+    case kShiftRight: grid.ShiftRight(); break;
+    case kShiftLeft: grid.ShiftLeft(); break;
+    default: break;
   }
 }
 
@@ -166,26 +135,16 @@ void ActOnKey(Editor& editor, char key, bool& quit) {
     return;
   }
   switch (key) {
-    case 'A':
-      return ActOnCommand(editor, kAbout, 0, 0, 0, quit);
-    case 'H':
-      return ActOnCommand(editor, kHelp, 0, 0, 0, quit);
-    case 'Q':
-      return ActOnCommand(editor, kQuit, 0, 0, 0, quit);
-    case 'N':
-      return ActOnCommand(editor, kNew, 0, 0, 0, quit);
-    case 'F':
-      return ActOnCommand(editor, kFill, 0, 0, 0, quit);
-    case 'S':
-      return ActOnCommand(editor, kSave, 0, 0, 0, quit);
-    case 'L':
-      return ActOnCommand(editor, kLoad, 0, 0, 0, quit);
-    case '+':
-      return editor.grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
-    case '-':
-      return editor.grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
-    default:
-      return;  // "0" and "G" among them: Graphics Mode has no key
+    case 'A': return ActOnCommand(editor, kAbout, 0, 0, 0, quit);
+    case 'H': return ActOnCommand(editor, kHelp, 0, 0, 0, quit);
+    case 'Q': return ActOnCommand(editor, kQuit, 0, 0, 0, quit);
+    case 'N': return ActOnCommand(editor, kNew, 0, 0, 0, quit);
+    case 'F': return ActOnCommand(editor, kFill, 0, 0, 0, quit);
+    case 'S': return ActOnCommand(editor, kSave, 0, 0, 0, quit);
+    case 'L': return ActOnCommand(editor, kLoad, 0, 0, 0, quit);
+    case '+': return editor.grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
+    case '-': return editor.grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
+    default: return;  // "0" and "G" among them: Graphics Mode has no key
   }
 }
 
@@ -306,16 +265,11 @@ int CommandAt(Editor& editor, int x, int y, int buttons) {
   if (buttons != 1) return kNothing;
   const MenuPick pick = editor.menu.Pick(x, y);
   switch (pick.panel) {
-    case kMainMenu:
-      return pick.item + 1;
-    case kSizePanel:
-      return pick.item + 9;
-    case kShiftPanel:
-      return pick.item + 29;
-    case kColorsPanel:
-      return pick.item + 13;
-    default:
-      return kNothing;
+    case kMainMenu: return pick.item + 1;
+    case kSizePanel: return pick.item + 9;
+    case kShiftPanel: return pick.item + 29;
+    case kColorsPanel: return pick.item + 13;
+    default: return kNothing;
   }
 }
 

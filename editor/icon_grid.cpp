@@ -21,8 +21,9 @@ constexpr int kPreviewRight = IconGrid::kPreviewX + IconGrid::kMaxSize;
 constexpr int kPreviewBottom = IconGrid::kPreviewY + IconGrid::kMaxSize;
 
 int CellSize(int max, int count) {
+  const int whole = max / count;  // "div": the rounding below relies on it
   const double half = std::round(static_cast<double>(max) / count / 2.0);
-  return static_cast<int>(std::round(static_cast<double>(max / count) - half + 0.5));
+  return static_cast<int>(std::round(whole - half + 0.5));
 }
 
 // A point's offset from the grid's edge over the cell size, rounded up; 0
@@ -31,12 +32,9 @@ int CellOf(int offset, int cell_size) { return std::max(1, (offset + cell_size -
 
 int Resized(int value, SizeChange change, int ratio) {
   switch (change) {
-    case SizeChange::kGrow:
-      return std::min(value + ratio, IconGrid::kMaxSize);
-    case SizeChange::kShrink:
-      return std::max(value - ratio, IconGrid::kMinSize);
-    case SizeChange::kKeep:
-      break;
+    case SizeChange::kGrow: return std::min(value + ratio, IconGrid::kMaxSize);
+    case SizeChange::kShrink: return std::max(value - ratio, IconGrid::kMinSize);
+    case SizeChange::kKeep: break;
   }
   return value;
 }

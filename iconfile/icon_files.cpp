@@ -81,7 +81,8 @@ int ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells, cons
   std::array<uint8_t, kIcsFileSize> bytes{};
   if (int error = file.ReadExact(bytes); error != kDosOk) return Fail(place, "read", error);
   if (int error = file.Close(); error != kDosOk) return Fail(place, "close", error);
-  *header = IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
+  *header =
+      IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
   std::copy(bytes.begin() + kIcsHeaderSize, bytes.end(), cells->begin());
   return kDosOk;
 }
@@ -91,8 +92,10 @@ int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray
   PendingFile pending;
   if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
   auto head = header.Serialize();
-  if (int error = pending.file().WriteExact(head); error != kDosOk) return Fail(place, "write", error);
-  if (int error = pending.file().WriteExact(cells); error != kDosOk) return Fail(place, "write", error);
+  if (int error = pending.file().WriteExact(head); error != kDosOk)
+    return Fail(place, "write", error);
+  if (int error = pending.file().WriteExact(cells); error != kDosOk)
+    return Fail(place, "write", error);
   if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
   return kDosOk;
 }

@@ -72,12 +72,12 @@ TEST_F(IconFilesTest, IcnHeaderLayoutFieldByField) {
   header.description.set("Small disk");
   header.image_size = 1406;
   const auto bytes = header.Serialize();
-  EXPECT_EQ(bytes[0], 50);        // width
-  EXPECT_EQ(bytes[2], 49);        // height
-  EXPECT_EQ(bytes[4], 9);         // name length
+  EXPECT_EQ(bytes[0], 50);  // width
+  EXPECT_EQ(bytes[2], 49);  // height
+  EXPECT_EQ(bytes[4], 9);   // name length
   EXPECT_EQ(bytes[5], 'I');
-  EXPECT_EQ(bytes[13], 'N');      // last of ICON1.ICN
-  EXPECT_EQ(bytes[17], 10);       // description length
+  EXPECT_EQ(bytes[13], 'N');  // last of ICON1.ICN
+  EXPECT_EQ(bytes[17], 10);   // description length
   EXPECT_EQ(bytes[18], 'S');
   EXPECT_EQ(bytes[43], 1406 & 0xFF);  // image size, uint32 LE
   EXPECT_EQ(bytes[44], 1406 >> 8);
@@ -107,8 +107,13 @@ TEST(TextField, SetKeepsTheBytesAfterTheText) {
 }
 
 TEST(IcsSizeValid, OnlyTwoToFifty) {
-  for (auto [w, h, ok] : {std::tuple{2, 2, true}, {50, 50, true}, {1, 20, false}, {20, 51, false},
-                          {0, 0, false}, {-3, 10, false}, {30, 25, true}}) {
+  for (auto [w, h, ok] : {std::tuple{2, 2, true},
+                          {50, 50, true},
+                          {1, 20, false},
+                          {20, 51, false},
+                          {0, 0, false},
+                          {-3, 10, false},
+                          {30, 25, true}}) {
     IcsHeader header;
     header.width = static_cast<int16_t>(w);
     header.height = static_cast<int16_t>(h);

@@ -29,16 +29,11 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
     return {1, FileStatus::Ok()};
   }
   switch (command.option) {
-    case VaultOption::kAdd:
-      return AddIcons(console, command);
-    case VaultOption::kDelete:
-      return DeleteIcons(console, command);
-    case VaultOption::kList:
-      return ListIcons(console, command);
-    case VaultOption::kExtract:
-      return ExtractIcons(console, command);
-    case VaultOption::kExtractRemove:
-      return ExtractAndRemoveIcons(console, command);
+    case VaultOption::kAdd: return AddIcons(console, command);
+    case VaultOption::kDelete: return DeleteIcons(console, command);
+    case VaultOption::kList: return ListIcons(console, command);
+    case VaultOption::kExtract: return ExtractIcons(console, command);
+    case VaultOption::kExtractRemove: return ExtractAndRemoveIcons(console, command);
   }
   return CommandResult::Done();
 }

@@ -15,11 +15,10 @@ int Word(const std::optional<BiosKey>& key) {
 
 TEST(BiosKeys, PrintableCharactersCarryTheScanCodeOfTheirKey) {
   const std::vector<std::pair<char, int>> cases = {
-      {'a', 0x1E61}, {'A', 0x1E41}, {'q', 0x1071}, {'z', 0x2C7A}, {'M', 0x324D},
-      {'1', 0x0231}, {'!', 0x0221}, {'0', 0x0B30}, {')', 0x0B29}, {'-', 0x0C2D},
-      {'=', 0x0D3D}, {'[', 0x1A5B}, {'}', 0x1B7D}, {';', 0x273B}, {'"', 0x2822},
-      {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C}, {',', 0x332C}, {'?', 0x353F},
-      {' ', 0x3920},
+      {'a', 0x1E61}, {'A', 0x1E41}, {'q', 0x1071}, {'z', 0x2C7A}, {'M', 0x324D}, {'1', 0x0231},
+      {'!', 0x0221}, {'0', 0x0B30}, {')', 0x0B29}, {'-', 0x0C2D}, {'=', 0x0D3D}, {'[', 0x1A5B},
+      {'}', 0x1B7D}, {';', 0x273B}, {'"', 0x2822}, {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C},
+      {',', 0x332C}, {'?', 0x353F}, {' ', 0x3920},
   };
   for (const auto& [character, word] : cases) {
     EXPECT_EQ(Word(KeyForChar(character)), word) << character;

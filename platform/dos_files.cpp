@@ -49,7 +49,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-int DosFile::Open(std::string path, int flags) {
+int DosFile::Open(const std::string& path, int flags) {
   if (fd_ >= 0) Close();
   if (path.empty()) return kDosFileNotFound;
   struct stat before;

@@ -58,7 +58,7 @@ class DosFile {
   const std::string& name() const { return name_; }
 
  private:
-  int Open(std::string path, int flags);
+  int Open(const std::string& path, int flags);
   int fd_ = -1;
   std::string name_;
 };

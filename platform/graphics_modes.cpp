@@ -79,7 +79,9 @@ constexpr AdapterEntry kAdapters[] = {
     {Adapter::kEgaMono, "egamono", {kEGAMono, kEGAMonoHi}, Bit(kEGAMono)},
     {Adapter::kHerc, "herc", {kHercMono, kHercMonoHi}, Bit(kHercMono)},
     {Adapter::kAtt400, "att400", {kATT400, kATT400Hi}, Bit(kCGA) | Bit(kATT400)},
-    {Adapter::kVga, "vga", {kVGA, kVGAHi},
+    {Adapter::kVga,
+     "vga",
+     {kVGA, kVGAHi},
      Bit(kCGA) | Bit(kMCGA) | Bit(kEGA) | Bit(kEGA64) | Bit(kVGA)},
     {Adapter::kPc3270, "pc3270", {kPC3270, kPC3270Hi}, Bit(kPC3270)},
 };

@@ -25,6 +25,7 @@ enum GraphicsDriver : int16_t {
 };
 
 // BGI mode numbers (per driver).
+// clang-format off
 enum GraphicsMode : int16_t {
   kCGAC0 = 0, kCGAC1 = 1, kCGAC2 = 2, kCGAC3 = 3, kCGAHi = 4,
   kMCGAC0 = 0, kMCGAC1 = 1, kMCGAC2 = 2, kMCGAC3 = 3, kMCGAMed = 4, kMCGAHi = 5,
@@ -36,6 +37,7 @@ enum GraphicsMode : int16_t {
   kVGALo = 0, kVGAMed = 1, kVGAHi = 2,
   kPC3270Hi = 0,
 };
+// clang-format on
 
 // How a driver lays out pixels in an image block (GetImage / PutImage).
 enum class PixelLayout {

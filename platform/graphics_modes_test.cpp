@@ -113,9 +113,9 @@ TEST(GraphicsModes, AdaptersShowWhatTheirCardsCould) {
 }
 
 TEST(GraphicsModes, AdapterNamesRoundTrip) {
-  for (Adapter adapter : {Adapter::kCga, Adapter::kMcga, Adapter::kEga, Adapter::kEga64,
-                          Adapter::kEgaMono, Adapter::kHerc, Adapter::kAtt400, Adapter::kVga,
-                          Adapter::kPc3270}) {
+  for (Adapter adapter :
+       {Adapter::kCga, Adapter::kMcga, Adapter::kEga, Adapter::kEga64, Adapter::kEgaMono,
+        Adapter::kHerc, Adapter::kAtt400, Adapter::kVga, Adapter::kPc3270}) {
     EXPECT_EQ(AdapterFromName(AdapterName(adapter)), adapter);
   }
   EXPECT_EQ(AdapterName(Adapter::kEgaMono), "egamono");

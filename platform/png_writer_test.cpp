@@ -73,11 +73,12 @@ class Inflater {
     return 144 + static_cast<int>(code - 0x190);
   }
   bool FixedBlock(std::vector<uint8_t>& out) {
-    static constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr int kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                              33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                              1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385, 24577};
+    static constexpr int kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                            15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr int kDistanceBase[30] = {
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     for (;;) {
       const int symbol = Symbol();
       if (broken_) return false;
@@ -144,7 +145,8 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& png) {
 
 TEST(Checksums, MatchTheirStandardCheckValues) {
   const std::string digits = "123456789";
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(digits.data()), digits.size());
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(digits.data()),
+                                       digits.size());
   EXPECT_EQ(Crc32(bytes), 0xCBF43926u);
   EXPECT_EQ(Crc32({}), 0u);
   // A CRC can be carried on from one piece to the next.
@@ -164,9 +166,15 @@ TEST(Zlib, RoundTripsAndShrinksRepetition) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 640; ++x) rows.push_back(static_cast<uint8_t>((x / 50 + y / 40) & 15));
   }
-  const std::vector<std::vector<uint8_t>> inputs = {
-      {}, {42}, {1, 2}, std::vector<uint8_t>(100000, 0), noise, far_repeat, rows,
-      std::vector<uint8_t>(259, 9), std::vector<uint8_t>(3 + 258 * 3, 5)};
+  const std::vector<std::vector<uint8_t>> inputs = {{},
+                                                    {42},
+                                                    {1, 2},
+                                                    std::vector<uint8_t>(100000, 0),
+                                                    noise,
+                                                    far_repeat,
+                                                    rows,
+                                                    std::vector<uint8_t>(259, 9),
+                                                    std::vector<uint8_t>(3 + 258 * 3, 5)};
   for (const auto& input : inputs) {
     const std::vector<uint8_t> stream = ZlibCompress(input);
     const auto back = Unzlib(stream);
@@ -206,9 +214,9 @@ TEST(Png, RefusesWhatIsNoPicture) {
   const std::vector<uint8_t> four(4, 1);
   EXPECT_TRUE(EncodeIndexedPng(0, 4, {}, two).empty());
   EXPECT_TRUE(EncodeIndexedPng(2, -2, four, two).empty());
-  EXPECT_TRUE(EncodeIndexedPng(3, 1, four, two).empty());              // 4 pixels for 3
-  EXPECT_TRUE(EncodeIndexedPng(2, 2, {{1, 2, 1, 1}}, two).empty());    // index 2 of 2
-  EXPECT_TRUE(EncodeIndexedPng(2, 2, four, {}).empty());               // no palette
+  EXPECT_TRUE(EncodeIndexedPng(3, 1, four, two).empty());            // 4 pixels for 3
+  EXPECT_TRUE(EncodeIndexedPng(2, 2, {{1, 2, 1, 1}}, two).empty());  // index 2 of 2
+  EXPECT_TRUE(EncodeIndexedPng(2, 2, four, {}).empty());             // no palette
   EXPECT_TRUE(EncodeIndexedPng(2, 2, four, std::vector<uint32_t>(257)).empty());
   EXPECT_FALSE(EncodeIndexedPng(2, 2, four, two).empty());
 }

@@ -82,7 +82,9 @@ void PointerDevice::Advance() {
   }
 }
 
-std::optional<PointerPosition> PointerDevice::TakeWarp() { return std::exchange(warp_, std::nullopt); }
+std::optional<PointerPosition> PointerDevice::TakeWarp() {
+  return std::exchange(warp_, std::nullopt);
+}
 
 int PointerDevice::last_mask() const {
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {

@@ -32,14 +32,13 @@ struct VisibilityCase {
 
 TEST(PointerDevice, VisibilityLevelNeverRisesAboveVisible) {
   const std::vector<VisibilityCase> cases = {
-      {"", -1},       // hidden at reset
-      {"S", 0},       // one show makes it visible
-      {"SS", 0},      // a second show does not count
-      {"SSH", -1},    // so one hide hides it again
-      {"SHSSH", -1},  // hide, show, show, hide from visible: ends hidden
-      {"SHHS", -1},   // nested brackets: visible only at the outermost show
-      {"SHHSS", 0},
-      {"HHHH", -5},   // hide without limit
+      {"", -1},                        // hidden at reset
+      {"S", 0},                        // one show makes it visible
+      {"SS", 0},                       // a second show does not count
+      {"SSH", -1},                     // so one hide hides it again
+      {"SHSSH", -1},                   // hide, show, show, hide from visible: ends hidden
+      {"SHHS", -1},                    // nested brackets: visible only at the outermost show
+      {"SHHSS", 0},     {"HHHH", -5},  // hide without limit
       {"HHHHSSSSS", 0},
   };
   for (const VisibilityCase& c : cases) {

@@ -7,9 +7,9 @@
 namespace px {
 namespace {
 
-constexpr std::array<uint32_t, 16> kEga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<uint32_t, 16> kEga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 constexpr std::array<uint32_t, 16> kMono = {0x000000, 0xFFFFFF};
 constexpr std::array<uint32_t, 16> kCga1 = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 
@@ -52,7 +52,10 @@ std::vector<std::string> ArrowOver(uint8_t colour) {
     std::string row;
     for (int x = 10; x < 10 + 12; ++x) {
       const uint32_t pixel = At(presenter, x, y);
-      row += pixel == kBlack ? 'B' : pixel == kWhite ? 'W' : pixel == (0xFF000000 | kEga[colour]) ? '.' : '?';
+      row += pixel == kBlack                        ? 'B'
+             : pixel == kWhite                      ? 'W'
+             : pixel == (0xFF000000 | kEga[colour]) ? '.'
+                                                    : '?';
     }
     rows.push_back(row);
   }
@@ -61,22 +64,10 @@ std::vector<std::string> ArrowOver(uint8_t colour) {
 
 TEST(Presenter, DrawsTheDefaultArrowWithItsMasks) {
   const std::vector<std::string> expect = {
-      "BB..........",
-      "BWB.........",
-      "BWWB........",
-      "BWWWB.......",
-      "BWWWWB......",
-      "BWWWWWB.....",
-      "BWWWWWWB....",
-      "BWWWWWWWB...",
-      "BWWWWWWWWB..",
-      "BWWWWWBBBBB.",
-      "BWWBWWB.....",
-      "BWBBBWWB....",
-      "BB..BWWB....",
-      ".....BWWB...",
-      ".....BWWB...",
-      "......BB....",
+      "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
+      "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...",
+      "BWWWWWWWWB..", "BWWWWWBBBBB.", "BWWBWWB.....", "BWBBBWWB....",
+      "BB..BWWB....", ".....BWWB...", ".....BWWB...", "......BB....",
   };
   EXPECT_EQ(ArrowOver(2), expect);
 }
@@ -90,8 +81,8 @@ TEST(Presenter, DrawsThePointerOnlyWhenVisibleAndNeverIntoTheScreen) {
   EXPECT_EQ(At(presenter, 100, 50), 0xFF55FFFF);
 
   ASSERT_TRUE(presenter.Update(screen, {100, 50, true}));
-  EXPECT_EQ(At(presenter, 100, 50), kBlack);       // outline
-  EXPECT_EQ(At(presenter, 101, 52), kWhite);       // fill: colour 0 XOR 3
+  EXPECT_EQ(At(presenter, 100, 50), kBlack);  // outline
+  EXPECT_EQ(At(presenter, 101, 52), kWhite);  // fill: colour 0 XOR 3
   EXPECT_EQ(presenter.dirty(), (PixelRect{100, 50, 16, 16}));
   EXPECT_EQ(screen.pixels(), before);
   EXPECT_EQ(screen.version(), version);

@@ -30,14 +30,14 @@ enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait };
 
 struct ScriptAction {
   ScriptStep step = ScriptStep::kWait;
-  int line = 0;        // 1-based line of the script text
-  std::string text;    // the line as written, for messages
-  int x = 0;           // kMove: screen pixel
+  int line = 0;      // 1-based line of the script text
+  std::string text;  // the line as written, for messages
+  int x = 0;         // kMove: screen pixel
   int y = 0;
-  int buttons = 0;     // kDown, kUp: the mask pressed or released
-  BiosKey key{};       // kKey
-  std::string file;    // kShot
-  int polls = 0;       // kWait
+  int buttons = 0;   // kDown, kUp: the mask pressed or released
+  BiosKey key{};     // kKey
+  std::string file;  // kShot
+  int polls = 0;     // kWait
 };
 
 struct Script {

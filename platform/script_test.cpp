@@ -20,19 +20,15 @@ std::string Show(const ScriptAction& action) {
   switch (action.step) {
     case ScriptStep::kMove:
       return "move " + std::to_string(action.x) + " " + std::to_string(action.y);
-    case ScriptStep::kDown:
-      return "down " + std::to_string(action.buttons);
-    case ScriptStep::kUp:
-      return "up " + std::to_string(action.buttons);
+    case ScriptStep::kDown: return "down " + std::to_string(action.buttons);
+    case ScriptStep::kUp: return "up " + std::to_string(action.buttons);
     case ScriptStep::kKey: {
       char word[8];
       std::snprintf(word, sizeof word, "%02X%02X", action.key.scan_code, action.key.character);
       return std::string("key ") + word;
     }
-    case ScriptStep::kShot:
-      return "shot " + action.file;
-    case ScriptStep::kWait:
-      return "wait " + std::to_string(action.polls);
+    case ScriptStep::kShot: return "shot " + action.file;
+    case ScriptStep::kWait: return "wait " + std::to_string(action.polls);
   }
   return "?";
 }
@@ -98,7 +94,8 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
       {"down centre", "line 1: down needs one of left, right, middle, both: down centre"},
       {"up left right", "line 1: up takes at most one of left, right, middle, both: up left right"},
       {"click 1", "line 1: click needs X Y and may name left, right, middle or both: click 1"},
-      {"click 1 2 up", "line 1: click needs X Y and may name left, right, middle or both: click 1 2 up"},
+      {"click 1 2 up",
+       "line 1: click needs X Y and may name left, right, middle or both: click 1 2 up"},
       {"key", "line 1: key needs one character or one key name: key"},
       {"key a b", "line 1: key needs one character or one key name: key a b"},
       {"key f11", "line 1: unknown key name 'f11': key f11"},
@@ -112,7 +109,8 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
       {"wait -1", "line 1: wait needs a number of polls from 0 to 100000000: wait -1"},
       {"wait 1\nnomouse", "line 2: nomouse must come before any action: nomouse"},
       {"nomouse now", "line 1: nomouse takes nothing after it: nomouse now"},
-      {"nomouse\nclick 1 2", "line 2: a script with nomouse has no pointer to move or press: click 1 2"},
+      {"nomouse\nclick 1 2",
+       "line 2: a script with nomouse has no pointer to move or press: click 1 2"},
   };
   for (const Case& c : cases) {
     const ScriptParse parsed = ParseScript(c.text);

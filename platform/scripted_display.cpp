@@ -116,14 +116,16 @@ ScriptedDisplay::Outcome ScriptedDisplay::Step(const ScriptAction& action, PollK
 void ScriptedDisplay::TakeShot(const ScriptAction& action, Machine& machine) {
   const Screen& screen = machine.screen();
   if (!screen.graphics()) {
-    throw ScriptExhausted{Describe(action) + ": the screen is in text mode, there is no picture to write",
-                          action.line, false};
+    throw ScriptExhausted{
+        Describe(action) + ": the screen is in text mode, there is no picture to write",
+        action.line, false};
   }
   // Only a .png name is written to, so a mistyped line never overwrites an
   // icon or a library with a picture.
   if (png_files_only_ && !EndsWithPng(action.file)) {
-    throw ScriptExhausted{Describe(action) + ": a shot is written only to a file whose name ends in .png",
-                          action.line, false};
+    throw ScriptExhausted{
+        Describe(action) + ": a shot is written only to a file whose name ends in .png",
+        action.line, false};
   }
   const int error = options_.write_shot(action.file, screen);
   if (error != 0) {
@@ -146,15 +148,9 @@ void ScriptedDisplay::Stall() const {
   switch (action.step) {
     case ScriptStep::kMove:
     case ScriptStep::kDown:
-    case ScriptStep::kUp:
-      why = "the program did not read the mouse for " + polls + " polls";
-      break;
-    case ScriptStep::kKey:
-      why = "the key buffer stayed full for " + polls + " polls";
-      break;
-    default:
-      why = "nothing happened for " + polls + " polls";
-      break;
+    case ScriptStep::kUp: why = "the program did not read the mouse for " + polls + " polls"; break;
+    case ScriptStep::kKey: why = "the key buffer stayed full for " + polls + " polls"; break;
+    default: why = "nothing happened for " + polls + " polls"; break;
   }
   throw ScriptExhausted{Describe(action) + " could not be applied: " + why, action.line, false};
 }

@@ -16,9 +16,9 @@
 namespace px {
 namespace {
 
-constexpr std::array<uint32_t, 16> kEga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<uint32_t, 16> kEga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 Script Parse(std::string_view text) {
   ScriptParse parsed = ParseScript(text);
@@ -121,7 +121,7 @@ TEST(ScriptedDisplay, AShotWaitsUntilTheProgramHasReadWhatWasTyped) {
   rig.machine->Poll(PollKind::kKey);  // h still waiting: no shot yet
   EXPECT_TRUE(rig.shots.empty());
   EXPECT_EQ(rig.machine->ReadKey(), 'h');
-  rig.machine->screen().Set(1, 1, 9);  // the program reacts
+  rig.machine->screen().Set(1, 1, 9);   // the program reacts
   rig.machine->Poll(PollKind::kMouse);  // shot a, then q at the same poll
   ASSERT_EQ(rig.shots.size(), 1u);
   EXPECT_EQ(rig.shots[0].file, "a.png");
@@ -174,7 +174,8 @@ TEST(ScriptedDisplay, AnActionThatCannotApplyEndsTheRunNamingIt) {
       {"wait 1\nclick 5 5", PollKind::kKey,
        "line 2 (click 5 5) could not be applied: the program did not read the mouse for 20 polls"},
       {"type abcdefghijklmnop", PollKind::kMouse,
-       "line 1 (type abcdefghijklmnop) could not be applied: the key buffer stayed full for 20 polls"},
+       "line 1 (type abcdefghijklmnop) could not be applied: the key buffer stayed full for 20 "
+       "polls"},
   };
   for (const Case& c : cases) {
     Rig rig(c.script, /*grace=*/20);
@@ -192,7 +193,8 @@ TEST(ScriptedDisplay, AShotThatCannotBeWrittenEndsTheRun) {
   ScriptOptions options;
   options.write_shot = [](const std::string&, const Screen&) { return 5; };
   std::ostringstream out;
-  Machine machine(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("wait 1\nshot x.png"), options),
+  Machine machine(Adapter::kVga,
+                  std::make_unique<ScriptedDisplay>(Parse("wait 1\nshot x.png"), options),
                   Console(out));
   machine.screen().SetGraphicsMode(8, 8, kEga);
   machine.Poll(PollKind::kOther);
@@ -215,13 +217,15 @@ TEST(ScriptedDisplay, AShotNeverWritesOverAFileThatIsNotAPng) {
   ASSERT_NE(file, nullptr);
   std::fputs("ICON", file);
   std::fclose(file);
-  Machine refused(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot " + icon)), Console(out));
+  Machine refused(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot " + icon)),
+                  Console(out));
   refused.screen().SetGraphicsMode(8, 8, kEga);
   try {
     refused.Poll(PollKind::kOther);
     FAIL() << "no error";
   } catch (const ScriptExhausted& end) {
-    EXPECT_EQ(end.message, "line 1 (shot " + icon + "): a shot is written only to a file whose name ends in .png");
+    EXPECT_EQ(end.message, "line 1 (shot " + icon +
+                               "): a shot is written only to a file whose name ends in .png");
   }
   file = std::fopen(icon.c_str(), "rb");
   ASSERT_NE(file, nullptr);
@@ -291,9 +295,8 @@ TEST(ScriptedDisplay, TheSameScriptGivesTheSamePollsAndEffects) {
 
   // And what the program saw is what the script says.
   const std::vector<std::string> expect = {
-      "mouse 3,3 0", "mouse 3,3 1", "mouse 4,3 1", "mouse 5,4 1", "mouse 5,4 0",
-      "key 99",      "key 97",      "key 98",      "mouse 9,9 0", "mouse 9,9 2",
-      "mouse 9,9 0", "key 0",       "key 75",
+      "mouse 3,3 0", "mouse 3,3 1", "mouse 4,3 1", "mouse 5,4 1", "mouse 5,4 0", "key 99", "key 97",
+      "key 98",      "mouse 9,9 0", "mouse 9,9 2", "mouse 9,9 0", "key 0",       "key 75",
   };
   EXPECT_EQ(first.events, expect);
   EXPECT_EQ(first.screen[3 * 64 + 3], 15);
@@ -322,8 +325,8 @@ TEST(ScriptedDisplay, AShotIsAnIndexedPngOfTheScreenWithTheModesPalette) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "screen.png";
   std::ostringstream out;
-  Machine machine(Adapter::kVga,
-                  std::make_unique<ScriptedDisplay>(Parse("shot " + file.string())), Console(out));
+  Machine machine(Adapter::kVga, std::make_unique<ScriptedDisplay>(Parse("shot " + file.string())),
+                  Console(out));
   machine.screen().SetGraphicsMode(40, 30, kEga);
   machine.screen().Set(2, 3, 12);
   machine.pointer().Reset(39, 29);

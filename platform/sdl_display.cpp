@@ -77,7 +77,8 @@ class SdlDisplay final : public Display {
 
   void Poll(PollKind, Machine& machine) override {
     bool news = false;
-    if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp()) Warp(*warp, machine);
+    if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp())
+      Warp(*warp, machine);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) news |= Handle(event, machine);
     news |= Refresh(machine);
@@ -138,7 +139,8 @@ class SdlDisplay final : public Display {
     switch (event.type) {
       case SDL_MOUSEMOTION: {
         // The motion our own warp caused: the device is there already.
-        if (warp_target_ && warp_target_->x == event.motion.x && warp_target_->y == event.motion.y) {
+        if (warp_target_ && warp_target_->x == event.motion.x &&
+            warp_target_->y == event.motion.y) {
           warp_target_.reset();
           return true;
         }
@@ -159,7 +161,8 @@ class SdlDisplay final : public Display {
         return true;
       }
       case SDL_KEYDOWN:
-        if (const std::optional<BiosKey> key = KeyForKeyDown(event.key.keysym)) machine.keys().Push(*key);
+        if (const std::optional<BiosKey> key = KeyForKeyDown(event.key.keysym))
+          machine.keys().Push(*key);
         return true;
       case SDL_TEXTINPUT:
         if ((SDL_GetModState() & KMOD_ALT) != 0) return true;
@@ -170,9 +173,7 @@ class SdlDisplay final : public Display {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED:
-            present_due_ = true;
-            return true;
+          case SDL_WINDOWEVENT_RESTORED: present_due_ = true; return true;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // A button held when the window lost the pointer is let go.
             if (buttons_ != 0) {
@@ -180,8 +181,7 @@ class SdlDisplay final : public Display {
               pointer.HostButtons(0);
             }
             return true;
-          default:
-            return false;
+          default: return false;
         }
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -256,7 +256,8 @@ class SdlDisplay final : public Display {
       const int h = frame_h_ * factors.y;
       if (scaled_ == nullptr || scaled_w_ != w || scaled_h_ != h) {
         if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scaled_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         scaled_w_ = w;
         scaled_h_ = h;
         if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
@@ -318,8 +319,9 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     return std::make_unique<NullDisplay>();
   }
   const std::string name(title);
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window =
+      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                       kWindowHeight, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     SDL_Quit();
     return std::make_unique<NullDisplay>();

@@ -12,8 +12,8 @@ struct Size {
 };
 
 // The screen sizes of the modes the adapters show.
-const std::vector<Size> kModes = {{640, 480}, {640, 350}, {640, 200}, {320, 200},
-                                  {720, 348}, {640, 400}};
+const std::vector<Size> kModes = {{640, 480}, {640, 350}, {640, 200},
+                                  {320, 200}, {720, 348}, {640, 400}};
 
 TEST(WindowGeometry, FitPictureIsTheLargestCentred4By3Rectangle) {
   struct Case {
@@ -22,10 +22,10 @@ TEST(WindowGeometry, FitPictureIsTheLargestCentred4By3Rectangle) {
   };
   const std::vector<Case> cases = {
       {{640, 480}, {0, 0, 640, 480}},
-      {{1000, 480}, {180, 0, 640, 480}},   // bars left and right
-      {{800, 900}, {0, 150, 800, 600}},    // bars above and below
+      {{1000, 480}, {180, 0, 640, 480}},  // bars left and right
+      {{800, 900}, {0, 150, 800, 600}},   // bars above and below
       {{1920, 1080}, {240, 0, 1440, 1080}},
-      {{641, 481}, {0, 0, 641, 480}},      // 481 * 4 / 3 is 641.33: width wins
+      {{641, 481}, {0, 0, 641, 480}},  // 481 * 4 / 3 is 641.33: width wins
       {{1, 1}, {0, 0, 1, 1}},
       {{0, 0}, {0, 0, 1, 1}},
   };
@@ -42,11 +42,11 @@ TEST(WindowGeometry, PrescaleIsTheSmallestWholeFactorThatCoversThePicture) {
   };
   const std::vector<Case> cases = {
       {{640, 480}, {0, 0, 640, 480}, {1, 1}},
-      {{640, 200}, {0, 0, 640, 480}, {1, 3}},    // 200-line rows are tall
+      {{640, 200}, {0, 0, 640, 480}, {1, 3}},  // 200-line rows are tall
       {{640, 200}, {0, 0, 1280, 960}, {2, 5}},
       {{640, 350}, {0, 0, 1440, 1080}, {3, 4}},
       {{320, 200}, {0, 0, 320, 240}, {1, 2}},
-      {{640, 480}, {0, 0, 320, 240}, {1, 1}},    // a small window shrinks
+      {{640, 480}, {0, 0, 320, 240}, {1, 1}},         // a small window shrinks
       {{640, 200}, {0, 0, 100000, 75000}, {12, 40}},  // capped at 8192 pixels
   };
   for (const Case& c : cases) {
@@ -56,8 +56,8 @@ TEST(WindowGeometry, PrescaleIsTheSmallestWholeFactorThatCoversThePicture) {
 }
 
 TEST(WindowGeometry, EveryScreenPixelSurvivesTheRoundTrip) {
-  const std::vector<Size> windows = {{640, 480}, {1280, 960}, {1000, 700}, {1920, 1080},
-                                     {725, 601}};
+  const std::vector<Size> windows = {
+      {640, 480}, {1280, 960}, {1000, 700}, {1920, 1080}, {725, 601}};
   for (const Size& window : windows) {
     const PixelRect picture = FitPicture(window.w, window.h);
     for (const Size& mode : kModes) {
@@ -92,8 +92,8 @@ TEST(WindowGeometry, WindowPixelsMapOntoTheWholeScreenInOrder) {
       }
       if (picture.w < mode.w || picture.h < mode.h) continue;
       EXPECT_EQ(WindowToScreen(picture.x, picture.y, picture, mode.w, mode.h), (ScreenPoint{0, 0}));
-      EXPECT_EQ(WindowToScreen(picture.x + picture.w - 1, picture.y + picture.h - 1, picture, mode.w,
-                               mode.h),
+      EXPECT_EQ(WindowToScreen(picture.x + picture.w - 1, picture.y + picture.h - 1, picture,
+                               mode.w, mode.h),
                 (ScreenPoint{mode.w - 1, mode.h - 1}));
     }
   }
@@ -109,8 +109,7 @@ TEST(WindowGeometry, PositionsOutsideThePictureAreClampedToItsEdge) {
       {0, 0, {0, 0}},          // on the left bar
       {999, 479, {639, 199}},  // on the right bar
       {-50, -50, {0, 0}},      // outside the window altogether
-      {5000, 5000, {639, 199}},
-      {180 + 320, 240, {320, 100}},
+      {5000, 5000, {639, 199}}, {180 + 320, 240, {320, 100}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowToScreen(c.wx, c.wy, picture, 640, 200), c.expect) << c.wx << "," << c.wy;

@@ -15,5 +15,5 @@ px_need_packages() {
 }
 
 PX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev)
-PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy git
                   xvfb xauth xdotool imagemagick binutils)

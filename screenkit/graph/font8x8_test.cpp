@@ -14,7 +14,9 @@ int Lit(const std::array<uint8_t, 8>& glyph) {
 }
 
 // Lit pixels in one row, or in one column, of a glyph.
-int RowWidth(const std::array<uint8_t, 8>& glyph, int row) { return __builtin_popcount(glyph[row]); }
+int RowWidth(const std::array<uint8_t, 8>& glyph, int row) {
+  return __builtin_popcount(glyph[row]);
+}
 int ColumnHeight(const std::array<uint8_t, 8>& glyph, int column) {
   int count = 0;
   for (uint8_t row : glyph) count += (row >> (7 - column)) & 1;
@@ -48,8 +50,8 @@ TEST(Font8x8, LettersLeaveAColumnBetweenCharacters) {
 
 TEST(Font8x8, OnlyDescendersReachTheBottomRow) {
   for (int code = 33; code <= 126; ++code) {
-    const bool descender = std::string_view("gjpqy,;_").find(static_cast<char>(code)) !=
-                           std::string_view::npos;
+    const bool descender =
+        std::string_view("gjpqy,;_").find(static_cast<char>(code)) != std::string_view::npos;
     EXPECT_EQ(Glyph8x8(static_cast<uint8_t>(code))[7] != 0, descender) << "code " << code;
   }
 }

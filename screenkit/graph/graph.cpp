@@ -30,21 +30,15 @@ constexpr unsigned Bit(int driver) { return 1u << driver; }
 unsigned ServedBy(int driver) {
   switch (driver) {
     case kCGA:
-    case kMCGA:
-      return Bit(kCGA) | Bit(kMCGA);  // CGA.BGI
+    case kMCGA: return Bit(kCGA) | Bit(kMCGA);  // CGA.BGI
     case kEGA:
     case kEGA64:
     case kEGAMono:
-    case kVGA:
-      return Bit(kEGA) | Bit(kEGA64) | Bit(kEGAMono) | Bit(kVGA);  // EGAVGA.BGI
-    case kHercMono:
-      return Bit(kHercMono);  // HERC.BGI
-    case kATT400:
-      return Bit(kATT400);  // ATT.BGI
-    case kPC3270:
-      return Bit(kPC3270);  // PC3270.BGI
-    default:
-      return 0;
+    case kVGA: return Bit(kEGA) | Bit(kEGA64) | Bit(kEGAMono) | Bit(kVGA);  // EGAVGA.BGI
+    case kHercMono: return Bit(kHercMono);                                  // HERC.BGI
+    case kATT400: return Bit(kATT400);                                      // ATT.BGI
+    case kPC3270: return Bit(kPC3270);                                      // PC3270.BGI
+    default: return 0;
   }
 }
 
@@ -364,7 +358,7 @@ void Graph::Bar(int x1, int y1, int x2, int y2) {
       s_.fill_pattern == UserFill ? s_.user_fill : *PredefinedFill(s_.fill_pattern);
   const uint8_t colour = static_cast<uint8_t>(s_.fill_colour);
   Screen& screen = machine_.screen();
-  const size_t count = static_cast<size_t>(ax2 - ax1 + 1);
+  const size_t count = static_cast<size_t>(ax2 - ax1) + 1;
   for (int y = ay1; y <= ay2; ++y) {
     uint8_t* row = screen.Row(y) + ax1;
     const uint8_t bits = pattern[y & 7];

@@ -78,7 +78,7 @@ struct StyleCase {
   const char* name;
   int style;
   uint16_t pattern;
-  int x1, x2;  // along row 0
+  int x1, x2;           // along row 0
   const char* picture;  // x 0..19
 };
 
@@ -411,9 +411,8 @@ TEST_F(Draw, ClippingCutsBarsAndLinesAtTheViewport) {
   g().Bar(-2, -2, 1, 10);
   g().SetColor(2);
   g().Line(-10, 2, 20, 2);
-  EXPECT_EQ(bench.Picture(0, 0, 8, 6),
-            Rows({".........", ".........", "...11....", "...11....", "...2222..", ".........",
-                  "........."}));
+  EXPECT_EQ(bench.Picture(0, 0, 8, 6), Rows({".........", ".........", "...11....", "...11....",
+                                             "...2222..", ".........", "........."}));
   g().SetViewPort(3, 2, 6, 4, false);
   g().Bar(-2, -2, -1, -1);  // outside the viewport, but on the screen
   EXPECT_EQ(bench.Picture(0, 0, 2, 1), Rows({".11", ".11"}));
@@ -461,8 +460,7 @@ TEST_F(Draw, UnclippedTextStopsOnlyAtTheScreenEdge) {
   g().OutTextXY(636, 100, "\xDB");  // would run off the screen
   g().OutTextXY(0, 476, "\xDB");
   EXPECT_EQ(bench.Picture(632, 100, 639, 100), "........\n");
-  EXPECT_EQ(bench.Picture(0, 476, 7, 479), Rows({"........", "........", "........",
-                                                 "........"}));
+  EXPECT_EQ(bench.Picture(0, 476, 7, 479), Rows({"........", "........", "........", "........"}));
 }
 
 TEST_F(Draw, TextIgnoresTheWriteMode) {

@@ -19,13 +19,10 @@ using testing::GraphBench;
 // Bytes a row takes for every 8 pixels (or part of 8) in each layout.
 size_t BytesPer8Pixels(PixelLayout layout) {
   switch (layout) {
-    case PixelLayout::kPlanes4:
-      return 4;
+    case PixelLayout::kPlanes4: return 4;
     case PixelLayout::kPlanes2:
-    case PixelLayout::kPacked2:
-      return 2;
-    case PixelLayout::kMono1:
-      return 1;
+    case PixelLayout::kPacked2: return 2;
+    case PixelLayout::kMono1: return 1;
   }
   return 0;
 }
@@ -42,8 +39,8 @@ std::vector<const ModeInfo*> AllModes() {
 
 // An adapter that can show the mode.
 Adapter AdapterFor(const ModeInfo& info) {
-  for (Adapter adapter : {Adapter::kVga, Adapter::kAtt400, Adapter::kEgaMono, Adapter::kHerc,
-                          Adapter::kPc3270}) {
+  for (Adapter adapter :
+       {Adapter::kVga, Adapter::kAtt400, Adapter::kEgaMono, Adapter::kHerc, Adapter::kPc3270}) {
     if (AdapterShows(adapter, info.driver, info.mode)) return adapter;
   }
   ADD_FAILURE() << "no adapter shows driver " << info.driver << " mode " << info.mode;
@@ -54,9 +51,7 @@ std::string Describe(const ModeInfo& info) {
   return "driver " + std::to_string(info.driver) + " mode " + std::to_string(info.mode);
 }
 
-TEST(ModeTable, HoldsEveryDriversModes) {
-  EXPECT_EQ(AllModes().size(), 27u);
-}
+TEST(ModeTable, HoldsEveryDriversModes) { EXPECT_EQ(AllModes().size(), 27u); }
 
 struct Rect {
   int x1, y1, x2, y2;
@@ -70,8 +65,8 @@ TEST(Image, GetThenPutRestoresTheScreenInEveryMode) {
     ASSERT_TRUE(bench.started);
     const int w = info->width;
     const int h = info->height;
-    const Rect rects[] = {{0, 0, 50, 50}, {3, 5, 15, 9}, {w - 7, h - 3, w - 1, h - 1},
-                          {5, 5, w - 6, 175}};
+    const Rect rects[] = {
+        {0, 0, 50, 50}, {3, 5, 15, 9}, {w - 7, h - 3, w - 1, h - 1}, {5, 5, w - 6, 175}};
     for (const Rect& r : rects) {
       bench.Paint([&](int x, int y) { return (x * 7 + y * 13 + x * y) % info->colors; });
       const std::vector<uint8_t> painted = bench.machine.screen().pixels();

@@ -37,35 +37,33 @@ TEST_P(InitGraphResult, MatchesWhatTheAdapterCanShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitGraphResult,
-    ::testing::Values(InitCase{Adapter::kVga, kVGA, kVGAHi, grOk},
-                      InitCase{Adapter::kVga, kVGA, kVGALo, grOk},
-                      InitCase{Adapter::kVga, kEGA, kEGAHi, grOk},
-                      InitCase{Adapter::kVga, kEGA64, kEGA64Hi, grOk},
-                      InitCase{Adapter::kVga, kMCGA, kMCGAHi, grOk},
-                      InitCase{Adapter::kVga, kCGA, kCGAC1, grOk},
-                      InitCase{Adapter::kVga, kHercMono, kHercMonoHi, grNotDetected},
-                      InitCase{Adapter::kVga, kATT400, kATT400Hi, grNotDetected},
-                      InitCase{Adapter::kVga, kPC3270, kPC3270Hi, grNotDetected},
-                      InitCase{Adapter::kVga, kEGAMono, kEGAMonoHi, grNotDetected},
-                      InitCase{Adapter::kEga, kEGA, kEGAHi, grOk},
-                      InitCase{Adapter::kEga, kCGA, kCGAHi, grOk},
-                      InitCase{Adapter::kEga, kVGA, kVGAHi, grNotDetected},
-                      InitCase{Adapter::kEga, kMCGA, kMCGAMed, grNotDetected},
-                      InitCase{Adapter::kEga64, kEGA, kEGALo, grNotDetected},
-                      InitCase{Adapter::kEga64, kEGA64, kEGA64Hi, grOk},
-                      InitCase{Adapter::kCga, kEGA, kEGALo, grNotDetected},
-                      InitCase{Adapter::kHerc, kCGA, kCGAHi, grNotDetected},
-                      InitCase{Adapter::kHerc, kHercMono, kHercMonoHi, grOk},
-                      InitCase{Adapter::kAtt400, kCGA, kCGAHi, grOk},
-                      InitCase{Adapter::kPc3270, kVGA, kVGAHi, grNotDetected},
-                      // Mode numbers the driver does not have.
-                      InitCase{Adapter::kVga, kVGA, 3, grInvalidMode},
-                      InitCase{Adapter::kVga, kEGAMono, 0, grInvalidMode},
-                      InitCase{Adapter::kHerc, kHercMono, 1, grInvalidMode},
-                      // No driver for IBM 8514 is linked in; no such driver 11.
-                      InitCase{Adapter::kVga, kIBM8514, 0, grFileNotFound},
-                      InitCase{Adapter::kVga, 11, 0, grInvalidDriver},
-                      InitCase{Adapter::kVga, -3, 0, grInvalidDriver}));
+    ::testing::Values(
+        InitCase{Adapter::kVga, kVGA, kVGAHi, grOk}, InitCase{Adapter::kVga, kVGA, kVGALo, grOk},
+        InitCase{Adapter::kVga, kEGA, kEGAHi, grOk},
+        InitCase{Adapter::kVga, kEGA64, kEGA64Hi, grOk},
+        InitCase{Adapter::kVga, kMCGA, kMCGAHi, grOk}, InitCase{Adapter::kVga, kCGA, kCGAC1, grOk},
+        InitCase{Adapter::kVga, kHercMono, kHercMonoHi, grNotDetected},
+        InitCase{Adapter::kVga, kATT400, kATT400Hi, grNotDetected},
+        InitCase{Adapter::kVga, kPC3270, kPC3270Hi, grNotDetected},
+        InitCase{Adapter::kVga, kEGAMono, kEGAMonoHi, grNotDetected},
+        InitCase{Adapter::kEga, kEGA, kEGAHi, grOk}, InitCase{Adapter::kEga, kCGA, kCGAHi, grOk},
+        InitCase{Adapter::kEga, kVGA, kVGAHi, grNotDetected},
+        InitCase{Adapter::kEga, kMCGA, kMCGAMed, grNotDetected},
+        InitCase{Adapter::kEga64, kEGA, kEGALo, grNotDetected},
+        InitCase{Adapter::kEga64, kEGA64, kEGA64Hi, grOk},
+        InitCase{Adapter::kCga, kEGA, kEGALo, grNotDetected},
+        InitCase{Adapter::kHerc, kCGA, kCGAHi, grNotDetected},
+        InitCase{Adapter::kHerc, kHercMono, kHercMonoHi, grOk},
+        InitCase{Adapter::kAtt400, kCGA, kCGAHi, grOk},
+        InitCase{Adapter::kPc3270, kVGA, kVGAHi, grNotDetected},
+        // Mode numbers the driver does not have.
+        InitCase{Adapter::kVga, kVGA, 3, grInvalidMode},
+        InitCase{Adapter::kVga, kEGAMono, 0, grInvalidMode},
+        InitCase{Adapter::kHerc, kHercMono, 1, grInvalidMode},
+        // No driver for IBM 8514 is linked in; no such driver 11.
+        InitCase{Adapter::kVga, kIBM8514, 0, grFileNotFound},
+        InitCase{Adapter::kVga, 11, 0, grInvalidDriver},
+        InitCase{Adapter::kVga, -3, 0, grInvalidDriver}));
 
 TEST(InitGraph, NeedsTheDriverRegistered) {
   GraphBench bench;
@@ -96,9 +94,9 @@ TEST(InitGraph, RegisteringAnUnknownDriverFails) {
 }
 
 TEST(InitGraph, DetectStartsEachAdapterInItsBestMode) {
-  for (Adapter adapter : {Adapter::kCga, Adapter::kMcga, Adapter::kEga, Adapter::kEga64,
-                          Adapter::kEgaMono, Adapter::kHerc, Adapter::kAtt400, Adapter::kVga,
-                          Adapter::kPc3270}) {
+  for (Adapter adapter :
+       {Adapter::kCga, Adapter::kMcga, Adapter::kEga, Adapter::kEga64, Adapter::kEgaMono,
+        Adapter::kHerc, Adapter::kAtt400, Adapter::kVga, Adapter::kPc3270}) {
     SCOPED_TRACE(AdapterName(adapter));
     GraphBench bench(adapter);
     int detected_driver = -1;

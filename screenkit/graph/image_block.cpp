@@ -71,13 +71,10 @@ void DecodePacked2(const uint8_t* row, int width, uint8_t* pixels) {
 
 size_t ImageRowBytes(PixelLayout layout, int width) {
   switch (layout) {
-    case PixelLayout::kPlanes4:
-      return StripBytes(width) * 4;
+    case PixelLayout::kPlanes4: return StripBytes(width) * 4;
     case PixelLayout::kPlanes2:
-    case PixelLayout::kPacked2:
-      return StripBytes(width) * 2;
-    case PixelLayout::kMono1:
-      return StripBytes(width);
+    case PixelLayout::kPacked2: return StripBytes(width) * 2;
+    case PixelLayout::kMono1: return StripBytes(width);
   }
   return 0;
 }
@@ -89,27 +86,19 @@ size_t ImageBlockSize(PixelLayout layout, int width, int height) {
 
 void EncodeImageRow(PixelLayout layout, const uint8_t* pixels, int width, uint8_t* row) {
   switch (layout) {
-    case PixelLayout::kPlanes4:
-      return EncodePlanes(4, pixels, width, row);
-    case PixelLayout::kPlanes2:
-      return EncodePlanes(2, pixels, width, row);
-    case PixelLayout::kPacked2:
-      return EncodePacked2(pixels, width, row);
-    case PixelLayout::kMono1:
-      return EncodePlanes(1, pixels, width, row);
+    case PixelLayout::kPlanes4: return EncodePlanes(4, pixels, width, row);
+    case PixelLayout::kPlanes2: return EncodePlanes(2, pixels, width, row);
+    case PixelLayout::kPacked2: return EncodePacked2(pixels, width, row);
+    case PixelLayout::kMono1: return EncodePlanes(1, pixels, width, row);
   }
 }
 
 void DecodeImageRow(PixelLayout layout, const uint8_t* row, int width, uint8_t* pixels) {
   switch (layout) {
-    case PixelLayout::kPlanes4:
-      return DecodePlanes(4, row, width, pixels);
-    case PixelLayout::kPlanes2:
-      return DecodePlanes(2, row, width, pixels);
-    case PixelLayout::kPacked2:
-      return DecodePacked2(row, width, pixels);
-    case PixelLayout::kMono1:
-      return DecodePlanes(1, row, width, pixels);
+    case PixelLayout::kPlanes4: return DecodePlanes(4, row, width, pixels);
+    case PixelLayout::kPlanes2: return DecodePlanes(2, row, width, pixels);
+    case PixelLayout::kPacked2: return DecodePacked2(row, width, pixels);
+    case PixelLayout::kMono1: return DecodePlanes(1, row, width, pixels);
   }
 }
 
@@ -119,8 +108,8 @@ std::vector<uint8_t> EncodeImageBlock(PixelLayout layout, const ImagePixels& ima
   PutU16(block.data() + 2, static_cast<uint16_t>(image.height - 1));
   const size_t row_bytes = ImageRowBytes(layout, image.width);
   for (int y = 0; y < image.height; ++y) {
-    EncodeImageRow(layout, image.pixels.data() + static_cast<size_t>(y) * image.width,
-                   image.width, block.data() + kImageHeaderBytes + y * row_bytes);
+    EncodeImageRow(layout, image.pixels.data() + static_cast<size_t>(y) * image.width, image.width,
+                   block.data() + kImageHeaderBytes + y * row_bytes);
   }
   return block;
 }

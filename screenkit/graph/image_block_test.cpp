@@ -118,9 +118,9 @@ TEST(ImageBlock, EncodingDropsColourBitsTheLayoutCannotHold) {
   EXPECT_EQ(DecodeImageBlock(PixelLayout::kPlanes4, EncodeImageBlock(PixelLayout::kPlanes4, wide))
                 ->pixels,
             (std::vector<uint8_t>{3, 14}));
-  EXPECT_EQ(DecodeImageBlock(PixelLayout::kMono1, EncodeImageBlock(PixelLayout::kMono1, wide))
-                ->pixels,
-            (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(
+      DecodeImageBlock(PixelLayout::kMono1, EncodeImageBlock(PixelLayout::kMono1, wide))->pixels,
+      (std::vector<uint8_t>{1, 0}));
   EXPECT_EQ(DecodeImageBlock(PixelLayout::kPacked2, EncodeImageBlock(PixelLayout::kPacked2, wide))
                 ->pixels,
             (std::vector<uint8_t>{3, 2}));

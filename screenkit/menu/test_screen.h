@@ -60,15 +60,9 @@ class StepDisplay final : public Display {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     switch (step.kind) {
-      case Step::Kind::kMove:
-        machine.pointer().HostMoved(step.x, step.y);
-        break;
-      case Step::Kind::kButtons:
-        machine.pointer().HostButtons(step.mask);
-        break;
-      case Step::Kind::kCheck:
-        step.check();
-        break;
+      case Step::Kind::kMove: machine.pointer().HostMoved(step.x, step.y); break;
+      case Step::Kind::kButtons: machine.pointer().HostButtons(step.mask); break;
+      case Step::Kind::kCheck: step.check(); break;
     }
   }
 

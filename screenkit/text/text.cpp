@@ -28,21 +28,14 @@ std::string StripChar(std::string_view text, char mode, char ch) {
     while (!result.empty() && result.back() == ch) result.pop_back();
   };
   switch (m) {
-    case 'L':
-      strip_leading();
-      break;
-    case 'R':
-      strip_trailing();
-      break;
+    case 'L': strip_leading(); break;
+    case 'R': strip_trailing(); break;
     case 'B':
       strip_leading();
       strip_trailing();
       break;
-    case 'A':
-      std::erase(result, ch);
-      break;
-    default:
-      break;
+    case 'A': std::erase(result, ch); break;
+    default: break;
   }
   return result;
 }

@@ -14,7 +14,8 @@ namespace {
 TEST(UpperCase, ChangesOnlyAsciiLowerCaseLetters) {
   EXPECT_EQ(UpperCase("abz{"), "ABZ{");
   EXPECT_EQ(UpperCase("icon1.icn"), "ICON1.ICN");
-  EXPECT_EQ(UpperCase("\xe4\x84`@"), "\xe4\x84`@");  // bytes beyond 7 bits, and the neighbours of a..z
+  EXPECT_EQ(UpperCase("\xe4\x84`@"),
+            "\xe4\x84`@");  // bytes beyond 7 bits, and the neighbours of a..z
   EXPECT_EQ(UpperCase(""), "");
 }
 
@@ -32,10 +33,10 @@ TEST(StripChar, ModesByTable) {
     const char* want;
   };
   const Case cases[] = {
-      {"..AB", 'L', "AB"},  {"AB..", 'R', "AB"},   {".A.B.", 'B', "A.B"}, {".A.B.", 'A', "AB"},
-      {"..AB", 'l', "AB"},  {"AB..", 'r', "AB"},   {".A.B.", 'b', "A.B"}, {".A.B.", 'a', "AB"},
-      {"...", 'L', ""},     {"...", 'R', ""},      {"...", 'B', ""},      {"...", 'A', ""},
-      {"...", 'X', "..."},  {".A.B.", 'Q', ".A.B."}, {"A.B", 'A', "AB"},  {"", 'A', ""},
+      {"..AB", 'L', "AB"}, {"AB..", 'R', "AB"},     {".A.B.", 'B', "A.B"}, {".A.B.", 'A', "AB"},
+      {"..AB", 'l', "AB"}, {"AB..", 'r', "AB"},     {".A.B.", 'b', "A.B"}, {".A.B.", 'a', "AB"},
+      {"...", 'L', ""},    {"...", 'R', ""},        {"...", 'B', ""},      {"...", 'A', ""},
+      {"...", 'X', "..."}, {".A.B.", 'Q', ".A.B."}, {"A.B", 'A', "AB"},    {"", 'A', ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StripChar(c.text, c.mode, '.'), c.want) << c.text << " mode " << c.mode;
