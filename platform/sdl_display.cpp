@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   const std::string_view gl = reinterpret_cast<const char*>(text);
   return gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos ||
          gl.find("Software Rasterizer") != gl.npos;
+}
+
+// A GPU needs a device node (a DRM render node, or NVIDIA's own). Without one
+// OpenGL can only be drawn by the CPU, and trying it first costs a tenth of a
+// second at start-up (Mesa loads LLVM) for nothing.
+bool MayHaveGpu() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ignored);
 }
 
 int ButtonBit(uint8_t button) {
@@ -326,12 +338,19 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     SDL_Quit();
     return std::make_unique<NullDisplay>();
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr && IsSoftwareGl(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (MayHaveGpu()) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer != nullptr && IsSoftwareGl(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
   }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    // The window's own surface, not one more OpenGL context under it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);
     SDL_Quit();
