@@ -70,9 +70,7 @@ int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirE
       found.size = static_cast<uint64_t>(st.st_size);
     }
     if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
-    if (!S_ISDIR(st.st_mode) && (ReadOnly(st) || access(path.c_str(), W_OK) != 0)) {
-      found.attributes |= kAttrReadOnly;
-    }
+    if (!S_ISDIR(st.st_mode) && ReadOnly(st)) found.attributes |= kAttrReadOnly;
     // Normal files always; hidden, system and directory entries only when the
     // mask holds all of their bits.
     if ((found.attributes & selecting & ~attribute_mask) != 0) continue;

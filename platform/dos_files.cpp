@@ -73,7 +73,19 @@ int DosFile::Open(const std::string& path, int flags) {
 int DosFile::Create(std::string_view name) {
   return Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
 }
-int DosFile::CreateExact(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_TRUNC); }
+int DosFile::CreateExact(const std::string& path) {
+  if (fd_ >= 0) Close();
+  // A file of our own making, next to nothing else: created new, and a stale
+  // one of the same name (left by a killed run) replaced.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) return OpenError(path);
+  fd_ = fd;
+  name_ = path;
+  return kDosOk;
+}
 int DosFile::OpenReadWrite(std::string_view name) { return Open(ResolveName(name), O_RDWR); }
 int DosFile::OpenRead(std::string_view name) { return Open(ResolveName(name), O_RDONLY); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,7 +38,8 @@ class DosFile {
   int OpenReadWrite(std::string_view name);
   // Open an existing file for reading only.
   int OpenRead(std::string_view name);
-  // Create or truncate exactly this path, without resolving its case.
+  // Create exactly this path, without resolving its case, for a temporary
+  // file: an existing file of that name is removed first.
   int CreateExact(const std::string& path);
 
   // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
@@ -131,6 +134,7 @@ class FileBatch {
  private:
   std::string Resolve(std::string_view target);
   std::vector<std::unique_ptr<PendingFile>> files_;
+  int pid_ = ::getpid();
   // Per directory: upper-cased name -> name on disk.
   std::map<std::string, std::map<std::string, std::string>> listings_;
 };

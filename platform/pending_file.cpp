@@ -138,7 +138,7 @@ int FileBatch::Begin(std::string_view target, PendingFile** file) {
   std::string temp(".");
   temp += SplitPath(resolved).second;
   temp += '.';
-  temp += std::to_string(getpid());
+  temp += std::to_string(pid_);
   temp += '-';
   temp += std::to_string(files_.size());
   temp += ".tmp";
