@@ -44,7 +44,8 @@ struct Model {
 Model Walk(const Bytes& file) {
   static const uint8_t kSignature[11] = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1'};
   Model model;
-  for (size_t i = 0; i < 11 && i < file.size(); ++i) {
+  if (file.size() < 11) return model;  // not even the whole signature
+  for (size_t i = 0; i < 11; ++i) {
     if (file[i] != kSignature[i]) return model;
   }
   model.shape = Shape::kBroken;

@@ -34,10 +34,4 @@ std::array<uint8_t, kLibraryHeaderSize> LibraryHeader::Serialize() const {
 
 bool LibraryHeader::SignatureValid() const { return signature == kSignature; }
 
-bool LibraryHeader::SignaturePrefix(std::span<const uint8_t> bytes) {
-  size_t n = std::min(bytes.size(), kSignatureSize);
-  return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                    kSignature.begin());
-}
-
 }  // namespace px

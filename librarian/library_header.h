@@ -28,9 +28,6 @@ struct LibraryHeader {
   std::array<uint8_t, kLibraryHeaderSize> Serialize() const;
 
   bool SignatureValid() const;
-  // True when these leading bytes of a file agree with a library's signature
-  // (a file cut short inside its header, as opposed to some other file).
-  static bool SignaturePrefix(std::span<const uint8_t> bytes);
 };
 
 }  // namespace px

@@ -14,11 +14,14 @@ FileStatus LibraryReader::Open(std::string_view name) {
   std::array<uint8_t, kLibraryHeaderSize> bytes{};
   size_t count = 0;
   if (int error = file_.Read(bytes, &count); error != kDosOk) return ReadFailure(error);
-  if (!LibraryHeader::SignaturePrefix(std::span(bytes).first(count))) {
+  // Only a file that begins with the whole signature is a library; one that
+  // has it but ends inside the member count is a short read.
+  LibraryHeader header = LibraryHeader::Parse(bytes);
+  if (count < kSignatureSize || !header.SignatureValid()) {
     return FileStatus::Fail(kDosFormatInvalid, "open", shown_name_);
   }
   if (count < bytes.size()) return ReadFailure(kDosShortRead);
-  header_ = LibraryHeader::Parse(bytes);
+  header_ = header;
   reader_ = std::make_unique<BlockReader>(file_, kLibraryHeaderSize, file_size_);
   members_read_ = 0;
   pending_image_ = 0;

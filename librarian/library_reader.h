@@ -37,7 +37,8 @@ class LibraryReader {
 
   // Opens the library for reading and writing, as the suite opens every file
   // it reads, and reads its header. kDosFormatInvalid when the file does not
-  // begin with the signature; kDosShortRead when it is cut inside it.
+  // begin with the whole signature (an empty file included); kDosShortRead
+  // when it ends inside the member count.
   FileStatus Open(std::string_view name);
   const LibraryHeader& header() const { return header_; }
 

@@ -104,6 +104,9 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
       {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '2', 0, 0},
       {10, 't', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1', 0, 0},
       {'x'},
+      {},                                                           // an empty file
+      std::vector<uint8_t>(library.begin(), library.begin() + 5),   // a signature cut short
+      std::vector<uint8_t>(library.begin(), library.begin() + 10),  // ... one byte short
       MakeIcn("A.ICN", "an icon, not a library", 50),
   };
   for (const auto& bytes : others) {
@@ -112,8 +115,8 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
     FileStatus status = reader.Open("T.LIB");
     EXPECT_EQ(status.error, kDosFormatInvalid) << bytes.size() << " bytes";
   }
-  // A library cut inside its header (even before its first byte) is a short read.
-  for (size_t cut : {size_t{0}, size_t{5}, size_t{11}, size_t{12}}) {
+  // The whole signature, cut inside the member count, is a short read.
+  for (size_t cut : {size_t{11}, size_t{12}}) {
     WriteBytes("T.LIB", std::vector<uint8_t>(library.begin(), library.begin() + cut));
     LibraryReader reader("T.LIB");
     EXPECT_EQ(reader.Open("T.LIB").error, kDosShortRead) << "cut at " << cut;
