@@ -60,6 +60,8 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
   for (const std::string& icon : command.icons) {
     IconFileState state = IconFileState::kMissing;
     if (FileStatus status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
+      // The file exists, so it is announced before the open or read that failed.
+      console.Line("Adding " + icon + ". . .");
       return CommandResult::Failed(status);
     }
     if (state == IconFileState::kMissing) {

@@ -123,6 +123,26 @@ TEST_F(AddIconsTest, RefusesAMemberBeyondTheLargestCount) {
   EXPECT_EQ(bytes[12], 0xFF);
 }
 
+TEST_F(AddIconsTest, IconFileThatExistsButCannotBeOpenedIsAnnouncedThenStops) {
+  auto a = MakeIcn("A.ICN", "a", 20);
+  WriteBytes("A.ICN", a);
+  std::filesystem::create_directory("DIR.ICN");
+  WriteBytes("RO.ICN", MakeIcn("RO.ICN", "ro", 20));
+  ::chmod("RO.ICN", 0444);
+  for (std::string name : {"DIR.ICN", "RO.ICN"}) {
+    std::filesystem::remove("ICONS.LIB");
+    auto run = RunVaultForTest({"-a", "icons", "a+" + name + "+a"});
+    EXPECT_EQ(run.exit_code, kDosAccessDenied) << name;
+    EXPECT_EQ(run.place, "open " + name);
+    EXPECT_EQ(run.output, Lines({kBanner, "", "Creating ICONS.LIB", "", "Adding A.ICN. . .",
+                                 "Adding " + name + ". . ."}));
+    auto bytes = ReadBytes("ICONS.LIB");
+    ASSERT_GE(bytes.size(), 13u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), LibraryHeaderBytes(0))
+        << "the count on disk keeps its old value";
+  }
+}
+
 TEST_F(AddIconsTest, NonLibraryIsRefusedAndLeftAsItWas) {
   const std::vector<uint8_t> other(500, 'z');
   WriteBytes("ICONS.LIB", other);

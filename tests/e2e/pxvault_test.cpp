@@ -158,16 +158,19 @@ TEST_F(PxvaultTest, DuplicatesAreAllMatched) {
 }
 
 TEST_F(PxvaultTest, NonLibraryIsRefusedByEveryCommand) {
-  const Bytes text(200, 'q');
-  WriteBytes("NOTES.LIB", text);
   WriteBytes("DISK.ICN", disk_);
   const std::string refusal = "NOTES.LIB is not an icon library.";
-  for (std::string option : {"-d", "-l", "-e", "-x"}) {
-    Expect({option, "notes", "disk"}, 1, kBanner + Lines({"", refusal}));
+  // Some other file, an empty one, and one that stops inside the signature.
+  const Bytes signature_cut = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' '};
+  for (const Bytes& text : {Bytes(200, 'q'), Bytes{}, signature_cut}) {
+    WriteBytes("NOTES.LIB", text);
+    for (std::string option : {"-d", "-l", "-e", "-x"}) {
+      Expect({option, "notes", "disk"}, 1, kBanner + Lines({"", refusal}));
+    }
+    Expect({"-a", "notes", "disk"}, 1, kBanner + Lines({"", "Updating NOTES.LIB", refusal}));
+    EXPECT_EQ(ReadBytes("NOTES.LIB"), text) << text.size() << " bytes";
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "NOTES.LIB"}));
   }
-  Expect({"-a", "notes", "disk"}, 1, kBanner + Lines({"", "Updating NOTES.LIB", refusal}));
-  EXPECT_EQ(ReadBytes("NOTES.LIB"), text);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "NOTES.LIB"}));
 }
 
 TEST_F(PxvaultTest, TruncatedLibraryIsAReadErrorAndStaysAsItWas) {
@@ -209,7 +212,8 @@ TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
 TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRunTimeError5) {
   std::filesystem::create_directory("DISK.ICN");
   Expect({"-a", "icons", "disk"}, 5,
-         kBanner + Lines({"", "Creating ICONS.LIB", "", "Runtime error 5 at open DISK.ICN."}));
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .",
+                          "Runtime error 5 at open DISK.ICN."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), LibraryHeaderBytes(0));
 }
 
