@@ -126,6 +126,25 @@ TEST_F(ConverterTest, NameMatchingNothingBesideOthersStopsBeforeAnyConversion) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"A.ICS"});
 }
 
+TEST_F(ConverterTest, ShellExpandedNamesOfEntriesThatAreNotFilesAreSkipped) {
+  // What an unquoted *.ICS becomes in a directory holding a subdirectory and a
+  // pipe of that form: each a name of its own, skipped as the pattern skips it.
+  WriteBytes("A.ICS", IcsBytes(2, 2, ""));
+  WriteBytes("C.ICS", IcsBytes(2, 2, ""));
+  std::filesystem::create_directory("B.ICS");
+  ASSERT_EQ(::mkfifo("P.ICS", 0644), 0);
+  for (const std::vector<std::string>& patterns :
+       {std::vector<std::string>{"A.ICS", "B.ICS", "C.ICS", "P.ICS"}, {"*.ICS"}}) {
+    Rig rig;
+    EXPECT_EQ(rig.Run(patterns), 0) << rig.out.str();
+    EXPECT_EQ(rig.out.str(), "");
+    EXPECT_EQ(Listing(),
+              (std::vector<std::string>{"A.ICN", "A.ICS", "B.ICS", "C.ICN", "C.ICS", "P.ICS"}));
+    std::filesystem::remove("A.ICN");
+    std::filesystem::remove("C.ICN");
+  }
+}
+
 TEST_F(ConverterTest, WritesTheIcnFileOfAnIcsFile) {
   WriteBytes("icon1.ics", IcsBytes(30, 25, "Small disk"));
   Rig rig;

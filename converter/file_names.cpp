@@ -23,18 +23,17 @@ FileNameTable ExpandFileNames(std::span<const std::string> patterns) {
   FileNameTable table;
   std::vector<DirEntry> found;
   for (const std::string& pattern : patterns) {
-    int error = FindFiles(pattern, kSearchEverything, &found);
-    size_t before = table.entries.size();
-    if (error == kDosOk) {
-      const std::string directory = DirectoryPart(pattern);
-      for (DirEntry& entry : found) {
-        if ((entry.attributes & kNotAFile) != 0) continue;
-        table.entries.push_back(FileEntry{directory, std::move(entry.name)});
-      }
+    // A name the shell took from a wildcard is one argument of its own: the
+    // directory or pipe it names is skipped as the quoted pattern would skip
+    // it, and only a search that found no entry at all leaves it unmatched.
+    if (int error = FindFiles(pattern, kSearchEverything, &found); error != kDosOk) {
+      table.unmatched.push_back(UnmatchedPattern{pattern, error});
+      continue;
     }
-    if (table.entries.size() == before) {
-      table.unmatched.push_back(
-          UnmatchedPattern{pattern, error == kDosOk ? kDosFileNotFound : error});
+    const std::string directory = DirectoryPart(pattern);
+    for (DirEntry& entry : found) {
+      if ((entry.attributes & kNotAFile) != 0) continue;
+      table.entries.push_back(FileEntry{directory, std::move(entry.name)});
     }
   }
   return table;

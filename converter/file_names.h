@@ -23,7 +23,7 @@ struct FileEntry {
   std::string path() const { return directory + name; }
 };
 
-// A pattern that gave no file, with the search's DOS error number.
+// A pattern the search found no entry for, with its DOS error number.
 struct UnmatchedPattern {
   std::string pattern;
   int error = 0;
@@ -37,7 +37,8 @@ struct FileNameTable {
 // Expands each pattern in turn (a plain name or DOS wildcards, with an
 // optional directory part) into the table. Entries that are not files
 // (directories with "." and "..", volume labels, devices and pipes) are left
-// out; a pattern left with nothing goes to unmatched.
+// out, whether a pattern or a name of its own found them; a pattern whose
+// search found no entry at all goes to unmatched.
 FileNameTable ExpandFileNames(std::span<const std::string> patterns);
 
 // The ICN file made from an entry: its bare name up to the first ".", or all

@@ -36,13 +36,12 @@ TEST_F(FileNamesTest, EntriesThatAreNotFilesAreLeftOut) {
   const std::vector<std::string> patterns = {"*.*"};
   EXPECT_EQ(Paths(ExpandFileNames(patterns)), (std::vector<std::string>{".hidden.ics", "A.ICS"}));
 
-  // A pattern that finds only directories finds nothing.
-  const std::vector<std::string> dots = {".", "..", "DIR.ICS"};
-  FileNameTable table = ExpandFileNames(dots);
-  EXPECT_TRUE(table.entries.empty());
-  ASSERT_EQ(table.unmatched.size(), 3u);
-  EXPECT_EQ(table.unmatched[0].pattern, ".");
-  EXPECT_EQ(table.unmatched[2].error, kDosFileNotFound);
+  // Named one by one, as a shell passes what a wildcard matched, they are
+  // skipped all the same: found, so not unmatched, and not put in the table.
+  const std::vector<std::string> names = {".", "..", "DIR.ICS", "A.ICS", "PIPE.ICS"};
+  FileNameTable table = ExpandFileNames(names);
+  EXPECT_EQ(Paths(table), std::vector<std::string>{"A.ICS"});
+  EXPECT_TRUE(table.unmatched.empty());
 }
 
 TEST_F(FileNamesTest, DirectoryPartIsKeptForOpening) {
