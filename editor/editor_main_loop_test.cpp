@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/editor_test_support.h"
@@ -123,6 +124,56 @@ TEST(StartUpScreen, MatchesTheLayoutInEachMode) {
     EXPECT_EQ(run.machine().pointer().visibility_level(), 0);
     EXPECT_EQ(run.machine().pointer().x(), c.max_x / 2);
     EXPECT_EQ(run.machine().pointer().y(), c.max_y / 2);
+  }
+}
+
+TEST(ResetEditor, BuildsThePanelTable) {
+  // 640 x 350, 16 colours: foreground 15.
+  EditorRun run("", Adapter::kEga);
+  const MenuSystem& menu = run.editor().menu;
+  ASSERT_EQ(menu.count(), 4);
+  struct PanelRow {
+    int x, y, spacing;
+    bool vertical;
+    std::vector<std::string> items;
+    int text_colour, box_colour;  // -1: the item's own colour number
+    bool rounded, shadow;
+  };
+  const std::string up(1, 30), down(1, 31), right(1, 16), left(1, 17);
+  const PanelRow rows[] = {
+      {1,
+       314,
+       17,
+       false,
+       {"Quit", "Save", "Load", "New", "Help", "Fill", "Graphics Mode", "About"},
+       0,
+       15,
+       true,
+       true},
+      {514, 16, 6, true, {up, down, right, left}, 0, 15, true, false},
+      {514, 81, 6, true, {up, down, right, left}, 0, 15, false, false},
+      {579, 16, 7, true, std::vector<std::string>(16, std::string(1, '\xDB')), -1, 0, true, false},
+  };
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE("panel " + std::to_string(p));
+    const PanelRow& row = rows[p - 1];
+    const MenuPanel& panel = menu.panel(p);
+    EXPECT_EQ(panel.x(), row.x);
+    EXPECT_EQ(panel.y(), row.y);
+    EXPECT_EQ(panel.spacing(), row.spacing);
+    EXPECT_FALSE(panel.framed());
+    EXPECT_EQ(panel.vertical(), row.vertical);
+    EXPECT_EQ(panel.background_colour(), 0);
+    EXPECT_EQ(panel.border_colour(), 15);
+    ASSERT_EQ(panel.count(), static_cast<int>(row.items.size()));
+    for (int i = 1; i <= panel.count(); ++i) {
+      const MenuItem& item = panel.item(i);
+      EXPECT_EQ(item.text(), row.items[static_cast<size_t>(i - 1)]) << i;
+      EXPECT_EQ(item.text_colour(), row.text_colour < 0 ? i - 1 : row.text_colour) << i;
+      EXPECT_EQ(item.box_colour(), row.box_colour) << i;
+      EXPECT_EQ(item.rounded(), row.rounded) << i;
+      EXPECT_EQ(item.shadow(), row.shadow) << i;
+    }
   }
 }
 

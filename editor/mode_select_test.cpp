@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/editor_test_support.h"
 
@@ -46,6 +47,41 @@ struct ModeCase {
   int driver_item, mode_item;
   int max_x, max_y, colours;  // the screen afterwards
 };
+
+TEST(BuildModeLists, TitlesItemsPlacementAndColours) {
+  struct ListRow {
+    PickList ModeLists::*list;
+    const char* title;
+    std::vector<std::string> items;
+  };
+  const ListRow rows[] = {
+      {&ModeLists::drivers, "Graphics Drivers", {"CGA", "MCGA", "EGA", "EGA64", "Hercules", "VGA"}},
+      {&ModeLists::mcga, "MCGA Modes", {"640 X 200 Med Res", "640 X 480 Hi Res"}},
+      {&ModeLists::ega, "EGA Modes", {"640 X 200 16 Colors", "640 X 350 16 Colors"}},
+      {&ModeLists::ega64, "EGA64 Modes", {"640 X 200 16 Colors", "640 X 350  4 Colors"}},
+      {&ModeLists::vga,
+       "VGA Modes",
+       {"640 X 200 16 Colors", "640 X 350 16 Colors", "640 X 480 16 Colors"}},
+  };
+  // 720 x 348, 2 colours: corner (719 div 2 - 150, 347 div 2 - 50), foreground 1.
+  EditorRun run("", Adapter::kHerc);
+  for (const ListRow& row : rows) {
+    SCOPED_TRACE(row.title);
+    const PickList& list = run.editor().mode_lists.*row.list;
+    EXPECT_EQ(list.title(), row.title);
+    EXPECT_EQ(list.x(), 209);
+    EXPECT_EQ(list.y(), 123);
+    EXPECT_EQ(list.title_colour(), 0);
+    EXPECT_EQ(list.body_colour(), 1);
+    EXPECT_EQ(list.margin(), 10);
+    ASSERT_EQ(list.count(), static_cast<int>(row.items.size()));
+    for (int i = 1; i <= list.count(); ++i) {
+      EXPECT_EQ(list.item(i).text, row.items[static_cast<size_t>(i - 1)]) << i;
+      EXPECT_EQ(list.item(i).text_colour, 0) << i;
+      EXPECT_EQ(list.item(i).box_colour, 1) << i;
+    }
+  }
+}
 
 TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
   const ModeCase cases[] = {

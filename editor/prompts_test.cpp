@@ -133,6 +133,40 @@ TEST(ShowHelp, DrawsTheTextAndRestoresTheScreen) {
   EXPECT_EQ(Differences(open, bench.shot("still")), 0);
 }
 
+TEST(ShowHelp, WritesEveryLineAtItsPlace) {
+  // Viewport (6, 7): a line at viewport (20, y) stands at (26, 7 + y) on the
+  // screen. The two-column lines start their second half at the 38th character.
+  struct Line {
+    int y;
+    const char* text;
+  };
+  const Line lines[] = {
+      {12, "Use the mouse to choose menu options and to set the grid coordinates"},
+      {21, "to the correct drawing color.  Button 1 selects menu items and button"},
+      {30, "2 will erase a color block drawn on the grid."},
+      {48, "Quit - Quits the program             Load - Loads an icon file"},
+      {57, "Save - Saves an icon to a file       New  - Clears icon grid"},
+      {66, "Help - This help screen              Fill - Fills grid with drawing color"},
+      {75, "About- Shows copyright message"},
+      {93, "the SIZE  menu sizes the grid by the size ratio in the direction chosen."},
+      {102, "the SHIFT menu shifts image up, down, left, or right"},
+      {111, "the COLOR menu chooses the drawing color"},
+      {120, "Pressing numbers 1-9 sets the size ratio (1-9)"},
+      {129, "Pressing the first letter of main menu options chooses that option."},
+      {150, "Press a KEY or the RIGHT MOUSE BUTTON to continue. . ."},
+  };
+  EditorBench bench("shot open\nkey x\n");
+  ShowHelp(bench.editor());
+  const Screen& open = bench.shot("open");
+  for (const Line& line : lines) {
+    EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + line.y, 15, line.text));
+  }
+  // Nothing else inside the box but the title: blank rows between the lines.
+  for (int y : {7 + 39, 7 + 84, 7 + 138, 7 + 165}) {
+    for (int x = 6; x <= 633; ++x) ASSERT_EQ(open.Get(x, y), 0) << x << ", " << y;
+  }
+}
+
 TEST(ShowHelp, ClosesOnTheRightButton) {
   EditorBench bench("click 300 300 right\n");
   const Screen before = bench.screen();
