@@ -119,15 +119,15 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   std::vector<uint8_t> image(icn.image_size);
   graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
 
-  if (written_.size() == 0) first_written_ = output;
   if (int error = WriteIcnFile(written_, output, icn, image, &place); error != kDosOk) {
     Stop(error, Place(place, output));
   }
 }
 
 void Converter::CommitWritten() {
-  if (int error = written_.Commit(); error != kDosOk) {
-    RuntimeErrorStop(machine_.console(), error, Place("close", first_written_));
+  std::string failed;
+  if (int error = written_.Commit(&failed); error != kDosOk) {
+    RuntimeErrorStop(machine_.console(), error, Place("close", failed));
   }
 }
 

@@ -62,7 +62,6 @@ class Converter {
   // ICN files written but not yet renamed over their targets: one flush to
   // the disk for a group of files instead of one a file.
   FileBatch written_;
-  std::string first_written_;
 };
 
 // How many converted files are flushed and put in place together.

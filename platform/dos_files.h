@@ -127,8 +127,9 @@ class FileBatch {
   int Finish();
   // Flushes the finished files to the disk, then renames each over its target
   // in order; a file begun but not finished is dropped. A file that fails stops
-  // the commit; the ones before it are in place.
-  int Commit();
+  // the commit; the ones before it are in place, and *failed names it (the
+  // first of the batch when the flush failed).
+  int Commit(std::string* failed = nullptr);
   size_t size() const { return files_.size(); }
 
  private:

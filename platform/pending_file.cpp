@@ -150,7 +150,8 @@ int FileBatch::Begin(std::string_view target, PendingFile** file) {
 
 int FileBatch::Finish() { return files_.empty() ? kDosAccessDenied : files_.back()->Finish(); }
 
-int FileBatch::Commit() {
+int FileBatch::Commit(std::string* failed) {
+  if (files_.empty()) return kDosOk;
   // One flush of each file system involved writes every finished file's data
   // before any of them replaces its target.
   int error = kDosOk;
@@ -159,9 +160,11 @@ int FileBatch::Commit() {
     if (fd < 0 || ::syncfs(fd) != 0) error = kDosShortWrite;
     if (fd >= 0) ::close(fd);
   }
+  if (error != kDosOk && failed != nullptr) *failed = files_.front()->target();
   for (size_t i = 0; error == kDosOk && i < files_.size(); ++i) {
     // A file still open was never finished (its writing failed): it is dropped.
     if (!files_[i]->file().is_open()) error = files_[i]->RenameOverTarget();
+    if (error != kDosOk && failed != nullptr) *failed = files_[i]->target();
   }
   for (const auto& [dir, names] : listings_) SyncDirectoryOf(dir);
   files_.clear();  // abandons any that were not renamed

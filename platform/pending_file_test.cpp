@@ -65,6 +65,22 @@ TEST_F(DosFilesTest, FileBatchPutsFilesInPlaceOnlyAtCommit) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.ICN", "Old.ICN"}));
 }
 
+TEST_F(DosFilesTest, FileBatchNamesTheFileThatCouldNotBePutInPlace) {
+  FileBatch batch;
+  for (const char* name : {"A.ICN", "B.ICN", "C.ICN"}) {
+    PendingFile* file = nullptr;
+    ASSERT_EQ(batch.Begin(name, &file), kDosOk);
+    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{7}), kDosOk);
+    ASSERT_EQ(batch.Finish(), kDosOk);
+  }
+  std::filesystem::create_directory("B.ICN");  // taken after its file was begun
+  std::string failed;
+  EXPECT_EQ(batch.Commit(&failed), kDosAccessDenied);
+  EXPECT_EQ(failed, "B.ICN");
+  EXPECT_EQ(ReadBytes("A.ICN"), (std::vector<uint8_t>{7})) << "the file before it is in place";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "B.ICN"})) << "no temporary file left";
+}
+
 TEST_F(DosFilesTest, FileBatchDroppedWithoutCommitLeavesEverythingAsItWas) {
   WriteBytes("A.ICN", {1});
   {
