@@ -1,20 +1,14 @@
 #include "screenkit/graph/graph.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
-#include "platform/little_endian.h"
-#include "screenkit/graph/font8x8.h"
-#include "screenkit/graph/image_block.h"
+#include "screenkit/graph/graph_detail.h"
 
 namespace px {
 namespace {
 
 constexpr std::string_view kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
-constexpr size_t kMaxImageBytes = 0xFFFF;
 
 // Bit 15 of a line pattern is the first pixel.
 constexpr uint16_t kLinePatterns[] = {
@@ -42,11 +36,9 @@ unsigned ServedBy(int driver) {
   }
 }
 
-// Coordinates are signed 16-bit on the old machine; wider values saturate, so
-// no sum of a coordinate and a viewport origin can overflow.
-int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
-
 }  // namespace
+
+using graph_detail::Clamp16;
 
 Graph::Graph(Machine& machine) : machine_(machine) {}
 
@@ -238,192 +230,6 @@ int Graph::GetY() const {
   return s_.cp_y;
 }
 
-void Graph::PutPixel(int x, int y, int colour) {
-  RequireInit();
-  const int ax = s_.viewport.x1 + Clamp16(x);
-  const int ay = s_.viewport.y1 + Clamp16(y);
-  const Area a = ClipArea();
-  if (ax < a.x1 || ax > a.x2 || ay < a.y1 || ay > a.y2) return;
-  machine_.screen().Set(ax, ay, MaskColour(colour));
-}
-
-int Graph::GetPixel(int x, int y) {
-  RequireInit();
-  const int ax = s_.viewport.x1 + Clamp16(x);
-  const int ay = s_.viewport.y1 + Clamp16(y);
-  const Screen& screen = machine_.screen();
-  if (ax < 0 || ay < 0 || ax >= screen.width() || ay >= screen.height()) return 0;
-  return screen.Get(ax, ay);
-}
-
-// Screen coordinates from here on.
-void Graph::DrawLine(int x1, int y1, int x2, int y2, bool xor_mode) {
-  const Area a = ClipArea();
-  const bool thick = s_.line_thickness == ThickWidth;
-  const int margin = thick ? 1 : 0;
-  if (std::max(x1, x2) + margin < a.x1 || std::min(x1, x2) - margin > a.x2 ||
-      std::max(y1, y2) + margin < a.y1 || std::min(y1, y2) - margin > a.y2) {
-    return;
-  }
-  Screen& screen = machine_.screen();
-  const uint8_t colour = static_cast<uint8_t>(s_.colour);
-  auto plot = [&](int x, int y) {
-    if (x < a.x1 || x > a.x2 || y < a.y1 || y > a.y2) return;
-    uint8_t& pixel = screen.Row(y)[x];
-    pixel = xor_mode ? static_cast<uint8_t>(pixel ^ colour) : colour;
-  };
-
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  const bool x_major = dx >= -dy;
-  int err = dx + dy;
-  int x = x1;
-  int y = y1;
-  for (unsigned step = 0;; ++step) {
-    if (s_.line_pattern & (0x8000u >> (step & 15))) {
-      plot(x, y);
-      // ThickWidth adds a pixel on each side across the main direction.
-      if (thick && x_major) {
-        plot(x, y - 1);
-        plot(x, y + 1);
-      } else if (thick) {
-        plot(x - 1, y);
-        plot(x + 1, y);
-      }
-    }
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-  screen.Touch();
-}
-
-// The sides are one pixel short at both ends, so each corner belongs to the
-// top or bottom line only.
-void Graph::DrawRectangle(int x1, int y1, int x2, int y2, bool xor_mode) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  if (x1 == x2 || y1 == y2) {
-    DrawLine(x1, y1, x2, y2, xor_mode);
-    return;
-  }
-  DrawLine(x1, y1, x2, y1, xor_mode);
-  DrawLine(x1, y2, x2, y2, xor_mode);
-  if (y2 - y1 > 1) {
-    DrawLine(x1, y1 + 1, x1, y2 - 1, xor_mode);
-    DrawLine(x2, y1 + 1, x2, y2 - 1, xor_mode);
-  }
-}
-
-void Graph::Line(int x1, int y1, int x2, int y2) {
-  RequireInit();
-  const int ox = s_.viewport.x1;
-  const int oy = s_.viewport.y1;
-  DrawLine(ox + Clamp16(x1), oy + Clamp16(y1), ox + Clamp16(x2), oy + Clamp16(y2), xor_lines());
-}
-
-void Graph::Rectangle(int x1, int y1, int x2, int y2) {
-  RequireInit();
-  const int ox = s_.viewport.x1;
-  const int oy = s_.viewport.y1;
-  DrawRectangle(ox + Clamp16(x1), oy + Clamp16(y1), ox + Clamp16(x2), oy + Clamp16(y2),
-                xor_lines());
-}
-
-void Graph::Bar(int x1, int y1, int x2, int y2) {
-  RequireInit();
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
-  const Area a = ClipArea();
-  ax1 = std::max(ax1, a.x1);
-  ay1 = std::max(ay1, a.y1);
-  ax2 = std::min(ax2, a.x2);
-  ay2 = std::min(ay2, a.y2);
-  if (ax1 > ax2 || ay1 > ay2) return;
-
-  const FillBits& pattern =
-      s_.fill_pattern == UserFill ? s_.user_fill : *PredefinedFill(s_.fill_pattern);
-  const uint8_t colour = static_cast<uint8_t>(s_.fill_colour);
-  Screen& screen = machine_.screen();
-  const size_t count = static_cast<size_t>(ax2 - ax1) + 1;
-  for (int y = ay1; y <= ay2; ++y) {
-    uint8_t* row = screen.Row(y) + ax1;
-    const uint8_t bits = pattern[y & 7];
-    if (bits == 0xFF) {
-      std::memset(row, colour, count);
-    } else if (bits == 0x00) {
-      std::memset(row, 0, count);
-    } else {
-      for (int x = ax1; x <= ax2; ++x) {
-        *row++ = (bits & (0x80 >> (x & 7))) ? colour : 0;
-      }
-    }
-  }
-  screen.Touch();
-}
-
-void Graph::Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
-  RequireInit();
-  Bar(x1, y1, x2, y2);
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
-  const int d = Clamp16(depth);
-  DrawRectangle(ax1, ay1, ax2, ay2, false);
-  if (top) {
-    DrawLine(ax1, ay1, ax1 + d, ay1 - d, false);
-    DrawLine(ax1 + d, ay1 - d, ax2 + d, ay1 - d, false);
-    DrawLine(ax2 + d, ay1 - d, ax2, ay1, false);
-  }
-  if (d != 0) {
-    DrawLine(ax2 + d, ay1 - d, ax2 + d, ay2 - d, false);
-    DrawLine(ax2 + d, ay2 - d, ax2, ay2, false);
-  }
-}
-
-void Graph::OutTextXY(int x, int y, std::string_view text) {
-  RequireInit();
-  const int ax = s_.viewport.x1 + Clamp16(x);
-  const int ay = s_.viewport.y1 + Clamp16(y);
-  const Area a = ClipArea();
-  if (ay < a.y1 || ay + kGlyphHeight - 1 > a.y2) return;
-  Screen& screen = machine_.screen();
-  const uint8_t colour = static_cast<uint8_t>(s_.colour);
-  int cx = ax;
-  for (const char ch : text) {
-    if (cx > a.x2) break;
-    if (cx >= a.x1 && cx + kGlyphWidth - 1 <= a.x2) {
-      const auto& glyph = Glyph8x8(static_cast<uint8_t>(ch));
-      for (int r = 0; r < kGlyphHeight; ++r) {
-        const uint8_t bits = glyph[r];
-        if (bits == 0) continue;
-        uint8_t* row = screen.Row(ay + r) + cx;
-        for (int b = 0; b < kGlyphWidth; ++b) {
-          if (bits & (0x80 >> b)) row[b] = colour;
-        }
-      }
-    }
-    cx += kGlyphWidth;
-  }
-  screen.Touch();
-}
-
 void Graph::GetViewSettings(ViewPortType& viewport) const {
   RequireInit();
   viewport = s_.viewport;
@@ -438,101 +244,6 @@ void Graph::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   s_.viewport = {x1, y1, x2, y2, clip};
   s_.cp_x = 0;
   s_.cp_y = 0;
-}
-
-unsigned Graph::ImageSize(int x1, int y1, int x2, int y2) {
-  RequireInit();
-  const int width = std::abs(Clamp16(x2) - Clamp16(x1)) + 1;
-  const int height = std::abs(Clamp16(y2) - Clamp16(y1)) + 1;
-  const size_t size = ImageBlockSize(s_.mode->layout, width, height);
-  if (size > kMaxImageBytes) {
-    s_.result = grError;
-    return 0;
-  }
-  return static_cast<unsigned>(size);
-}
-
-void Graph::GetImage(int x1, int y1, int x2, int y2, uint8_t* bitmap) {
-  RequireInit();
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
-  const int width = ax2 - ax1 + 1;
-  const int height = ay2 - ay1 + 1;
-  const PixelLayout layout = s_.mode->layout;
-  const size_t size = ImageBlockSize(layout, width, height);
-  if (size > kMaxImageBytes) {
-    s_.result = grError;
-    return;
-  }
-
-  PutU16(bitmap, static_cast<uint16_t>(width - 1));
-  PutU16(bitmap + 2, static_cast<uint16_t>(height - 1));
-  const Screen& screen = machine_.screen();
-  // The part of each row that lies on the screen; the rest reads colour 0.
-  const int on_x1 = std::max(ax1, 0);
-  const int on_x2 = std::min(ax2, screen.width() - 1);
-  const size_t row_bytes = ImageRowBytes(layout, width);
-  std::vector<uint8_t> pixels(static_cast<size_t>(width), 0);
-  uint8_t* out = bitmap + kImageHeaderBytes;
-  for (int y = ay1; y <= ay2; ++y, out += row_bytes) {
-    if (y >= 0 && y < screen.height() && on_x1 <= on_x2) {
-      std::memcpy(pixels.data() + (on_x1 - ax1), screen.Row(y) + on_x1, on_x2 - on_x1 + 1);
-    } else {
-      std::fill(pixels.begin(), pixels.end(), 0);
-    }
-    EncodeImageRow(layout, pixels.data(), width, out);
-  }
-  PutU16(out, 0);  // the reserved word
-}
-
-void Graph::PutImage(int x, int y, const uint8_t* bitmap, int op) {
-  RequireInit();
-  if (op < CopyPut || op > NotPut) {
-    s_.result = grError;
-    return;
-  }
-  const int ax = s_.viewport.x1 + Clamp16(x);
-  const int ay = s_.viewport.y1 + Clamp16(y);
-  const Area a = ClipArea();
-  if (ax < a.x1 || ay < a.y1 || ax > a.x2 || ay > a.y2) return;
-
-  const int width = GetU16(bitmap) + 1;
-  const int height = GetU16(bitmap + 2) + 1;
-  const int shown_width = std::min(width, a.x2 - ax + 1);
-  const int shown_height = std::min(height, a.y2 - ay + 1);
-  const PixelLayout layout = s_.mode->layout;
-  const size_t row_bytes = ImageRowBytes(layout, width);
-  const uint8_t mask = static_cast<uint8_t>(s_.mode->colors - 1);
-  Screen& screen = machine_.screen();
-  std::vector<uint8_t> pixels(static_cast<size_t>(width));
-  const uint8_t* in = bitmap + kImageHeaderBytes;
-  for (int r = 0; r < shown_height; ++r, in += row_bytes) {
-    DecodeImageRow(layout, in, width, pixels.data());
-    uint8_t* dst = screen.Row(ay + r) + ax;
-    const uint8_t* src = pixels.data();
-    switch (op) {
-      case CopyPut:
-        for (int i = 0; i < shown_width; ++i) dst[i] = src[i] & mask;
-        break;
-      case XORPut:
-        for (int i = 0; i < shown_width; ++i) dst[i] = (dst[i] ^ src[i]) & mask;
-        break;
-      case OrPut:
-        for (int i = 0; i < shown_width; ++i) dst[i] = (dst[i] | src[i]) & mask;
-        break;
-      case AndPut:
-        for (int i = 0; i < shown_width; ++i) dst[i] = dst[i] & src[i] & mask;
-        break;
-      case NotPut:
-        for (int i = 0; i < shown_width; ++i) dst[i] = ~src[i] & mask;
-        break;
-    }
-  }
-  screen.Touch();
 }
 
 }  // namespace px
