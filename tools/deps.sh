@@ -1,3 +1,5 @@
+# The package lists are read by ./run and ./test, which source this file.
+# shellcheck shell=bash disable=SC2034
 # Installs the Debian packages the suite needs, once, when any is missing.
 # Sourced by ./run and ./test.
 

@@ -53,31 +53,10 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   "$pixellary" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
-wid=$(timeout 20 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
-[ -n "$wid" ] || fail "no window of pixellary appeared ($(cat "$work/err.txt"))"
-xdotool windowfocus "$wid" 2>/dev/null
-
-# The screen is 640 x 480; the window shows it as its 4:3 picture, centred.
-# Screen pixel (x, y) lies under the window pixel at the centre of its share;
-# with no window manager the window stands where it asked to, so root
-# coordinates are the window's position plus that.
-geometry() { xdotool getwindowgeometry --shell "$wid" | sed -n "s/^$1=//p"; }
-win_x=$(geometry X)
-win_y=$(geometry Y)
-win_w=$(geometry WIDTH)
-win_h=$(geometry HEIGHT)
-pic_w=$win_w
-pic_h=$((win_w * 3 / 4))
-if [ "$pic_h" -gt "$win_h" ]; then
-  pic_h=$win_h
-  pic_w=$((win_h * 4 / 3))
-fi
-pic_x=$(((win_w - pic_w) / 2))
-pic_y=$(((win_h - pic_h) / 2))
-wx() { echo $((pic_x + (2 * $1 + 1) * pic_w / 1280)); }
-wy() { echo $((pic_y + (2 * $1 + 1) * pic_h / 960)); }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$(wx "$1"),$(wy "$2")}]" info:; }
-point_at() { xdotool mousemove "$((win_x + $(wx "$1")))" "$((win_y + $(wy "$2")))"; }
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_find_window "$pid" pixellary "$work/err.txt"
+px_window_geometry
 
 # Wait for the whole screen: the COLORS panel is drawn last, its item for
 # colour 15 a white block at (582, 256) and beyond; the drawing colour swatch

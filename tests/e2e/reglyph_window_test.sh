@@ -42,35 +42,22 @@ fail() {
   head -c 2500 /dev/zero | tr '\000' '\016'
 } >"$work/ICON1.ICS"
 
-cd "$work"
+cd "$work" || exit 1
 unset SDL_VIDEODRIVER
 "$reglyph" ICON1.ICS >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
-wid=$(timeout 20 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
-[ -n "$wid" ] || fail "no window of reglyph appeared ($(cat "$work/err.txt"))"
-xdotool windowfocus "$wid" 2>/dev/null
-
-# The screen is 640 x 480; the window shows it as its 4:3 picture. Screen
-# pixel (x, y) lies under the window pixel at the centre of its share.
-geometry() { xdotool getwindowgeometry --shell "$wid" | sed -n "s/^$1=//p"; }
-win_w=$(geometry WIDTH)
-win_h=$(geometry HEIGHT)
-pic_w=$win_w
-pic_h=$((win_w * 3 / 4))
-if [ "$pic_h" -gt "$win_h" ]; then
-  pic_h=$win_h
-  pic_w=$((win_h * 4 / 3))
-fi
-pic_x=$(((win_w - pic_w) / 2))
-pic_y=$(((win_h - pic_h) / 2))
-wx() { echo $((pic_x + (2 * $1 + 1) * pic_w / 1280)); }
-wy() { echo $((pic_y + (2 * $1 + 1) * pic_h / 960)); }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$(wx "$1"),$(wy "$2")}]" info:; }
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_find_window "$pid" reglyph "$work/err.txt"
+px_window_geometry
 # Bright (text) pixels in the window area over screen pixels x1..x2, y1..y2.
 bright() {
-  local x=$(wx "$1") y=$(wy "$3")
-  local w=$(($(wx "$2") - x + 1)) h=$(($(wy "$4") - y + 1))
+  local x y w h
+  x=$(wx "$1")
+  y=$(wy "$3")
+  w=$(($(wx "$2") - x + 1))
+  h=$(($(wy "$4") - y + 1))
   convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray \
     -threshold 50% -format "%[fx:round(mean*w*h)]" info:
 }
