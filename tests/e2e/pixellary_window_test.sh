@@ -120,13 +120,7 @@ xdotool key q
 sleep 0.3
 xdotool key y
 xdotool key Return
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "pixellary did not end after q, y, Enter"; fi
-wait "$pid"
-code=$?
+px_wait_exit "$pid" pixellary "q, y, Enter"
 pid=
 [ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
 [ ! -s "$work/out.txt" ] || fail "unexpected output: $(cat "$work/out.txt")"

@@ -98,13 +98,7 @@ progress=$(bright 1 176 10 17)
 [ -z "${PX_KEEP_SHOT:-}" ] || cp "$work/shot.png" "$PX_KEEP_SHOT"
 kill -0 "$pid" 2>/dev/null || fail "reglyph did not wait for a key"
 xdotool key x
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "reglyph did not end after the key"; fi
-wait "$pid"
-code=$?
+px_wait_exit "$pid" reglyph "the key"
 pid=
 [ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
 [ -f "$work/ICON1.ICN" ] || fail "no ICON1.ICN written"

@@ -38,3 +38,15 @@ wy() { echo $((pic_y + (2 * $1 + 1) * pic_h / 960)); }
 pixel() { convert "$work/shot.png" -format "%[hex:p{$(wx "$1"),$(wy "$2")}]" info:; }
 # Moves the pointer over screen pixel (x, y).
 point_at() { xdotool mousemove "$((win_x + $(wx "$1")))" "$((win_y + $(wy "$2")))"; }
+
+# px_wait_exit PID NAME WHAT: waits up to ten seconds for the program to end
+# after WHAT, and sets code to its exit code.
+px_wait_exit() {
+  for _ in $(seq 1 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then fail "$2 did not end after $3"; fi
+  wait "$1"
+  code=$?
+}
