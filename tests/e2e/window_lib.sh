@@ -1,5 +1,5 @@
-# work and fail come from the test that sources this file.
-# shellcheck shell=bash disable=SC2154
+# work and fail come from the test that sources this file, which reads code.
+# shellcheck shell=bash disable=SC2154,SC2034
 # Sourced by the real-window tests. Finds a program's window and maps pixels of
 # its 640 x 480 screen to pixels of the window, which shows the screen as its
 # 4:3 picture, centred. Needs: fail (a function that reports and exits) and
