@@ -25,17 +25,19 @@ std::string FormatMemberLine(const IcnHeader& header) {
 }
 
 CommandResult ListIcons(Console& console, const CommandLine& command) {
+  // The heading comes first: the library is opened by the walk, so a library
+  // that cannot be opened fails under it.
+  console.Line();
+  console.Line("Listing of " + command.library);
+  console.Line();
+  console.Line(kColumns);
+  console.Line(kDashes);
   LibraryReader library(command.library);
   if (FileStatus status = library.Open(command.library); !status.ok()) {
     if (status.error != kDosFormatInvalid) return CommandResult::Failed(status);
     console.Line();
     return RefuseNonLibrary(console, command.library);
   }
-  console.Line();
-  console.Line("Listing of " + command.library);
-  console.Line();
-  console.Line(kColumns);
-  console.Line(kDashes);
   uint64_t total = 0;
   LibraryMember member;
   while (!library.AtEnd()) {

@@ -53,12 +53,19 @@ TEST_F(VaultCommandsTest, UnableToOpenAMissingLibrary) {
 TEST_F(VaultCommandsTest, EveryCommandRefusesANonLibraryAndLeavesIt) {
   const auto icn = MakeIcn("A.ICN", "an icon", 40);
   WriteBytes("ICONS.LIB", icn);
-  for (std::string option : {"-d", "-l", "-e", "-x"}) {
+  for (std::string option : {"-d", "-e", "-x"}) {
     auto run = RunVaultForTest({option, "icons", "a"});
     EXPECT_EQ(run.exit_code, 1) << option;
     EXPECT_EQ(run.output, Lines({kBanner, "", "ICONS.LIB is not an icon library."})) << option;
     EXPECT_EQ(ReadBytes("ICONS.LIB"), icn);
   }
+  auto list = RunVaultForTest({"-l", "icons"});
+  EXPECT_EQ(list.exit_code, 1);
+  EXPECT_EQ(list.output, Lines({kBanner, "", "Listing of ICONS.LIB", "",
+                                "Icon Name             Size         Extended Title",
+                                "------------          ---------    -------------------------", "",
+                                "ICONS.LIB is not an icon library."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), icn);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
 }
 

@@ -164,9 +164,12 @@ TEST_F(PxvaultTest, NonLibraryIsRefusedByEveryCommand) {
   const Bytes signature_cut = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' '};
   for (const Bytes& text : {Bytes(200, 'q'), Bytes{}, signature_cut}) {
     WriteBytes("NOTES.LIB", text);
-    for (std::string option : {"-d", "-l", "-e", "-x"}) {
+    for (std::string option : {"-d", "-e", "-x"}) {
       Expect({option, "notes", "disk"}, 1, kBanner + Lines({"", refusal}));
     }
+    // The listing's heading stands before the library is opened.
+    Expect({"-l", "notes"}, 1,
+           kBanner + Lines({"", "Listing of NOTES.LIB", ""}) + kColumns + Lines({"", refusal}));
     Expect({"-a", "notes", "disk"}, 1, kBanner + Lines({"", "Updating NOTES.LIB", refusal}));
     EXPECT_EQ(ReadBytes("NOTES.LIB"), text) << text.size() << " bytes";
     EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "NOTES.LIB"}));
@@ -201,7 +204,8 @@ TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
   ::chmod("ICONS.LIB", 0444);
   WriteBytes("PEN.ICN", pen_);
   const std::string error = "Runtime error 5 at open ICONS.LIB.";
-  Expect({"-l", "icons"}, 5, kBanner + Lines({error}));
+  Expect({"-l", "icons"}, 5,
+         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns + Lines({error}));
   Expect({"-a", "icons", "pen"}, 5, kBanner + Lines({"", "Updating ICONS.LIB", error}));
   Expect({"-d", "icons", "disk"}, 5, kBanner + Lines({"", error}));
   Expect({"-e", "icons", "disk"}, 5, kBanner + Lines({"", error}));
