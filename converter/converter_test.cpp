@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "converter/test_usage.h"
 #include "screenkit/graph/image_block.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,19 +90,7 @@ void ExpectIconImage(const ImagePixels& image, int width, int height,
   }
 }
 
-const std::string kUsage =
-    "REGLYPH Icon Converter version 1.0\r\n"
-    "\r\n"
-    "Usage: REGLYPH <filename>\r\n"
-    "\r\n"
-    "Notes:\r\n"
-    "\r\n"
-    "This program will convert source file icons to ICN files that will work\r\n"
-    "with your machine's graphics card.  For instance, an ICN file that was\r\n"
-    "created on a CGA will not display correctly on an EGA or VGA, but EGA\r\n"
-    "and VGA ICN files will display fine on either and EGA or VGA screen\r\n"
-    "\r\n"
-    "FILENAME can be a single file or contain wildcard information\r\n";
+const std::string kUsage(testing::kReglyphUsage);
 
 using ConverterTest = testing::TempDirTest;
 

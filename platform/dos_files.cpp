@@ -179,14 +179,4 @@ int RenameFile(std::string_view from, std::string_view to) {
   return kDosOk;
 }
 
-int ReadWholeFile(std::string_view name, std::vector<uint8_t>* data) {
-  DosFile file;
-  if (int error = file.OpenReadWrite(name); error != kDosOk) return error;
-  uint64_t size = 0;
-  if (int error = file.Size(&size); error != kDosOk) return error;
-  data->resize(size);
-  if (int error = file.ReadExact(*data); error != kDosOk) return error;
-  return file.Close();
-}
-
 }  // namespace px

@@ -69,9 +69,6 @@ class DosFile {
 int EraseFile(std::string_view name);
 int RenameFile(std::string_view from, std::string_view to);
 
-// Reads a whole file (opened for reading and writing, as the suite does).
-int ReadWholeFile(std::string_view name, std::vector<uint8_t>* data);
-
 // Replaces a file atomically: the bytes go to a temporary file beside the
 // target, are flushed to the disk, and the temporary file is renamed over the
 // target. On failure the target is untouched and the temporary file removed.

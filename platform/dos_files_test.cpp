@@ -54,8 +54,9 @@ TEST_F(DosFilesTest, ExactReadsAndWrites) {
   EXPECT_EQ(file.ReadExact(three), kDosShortRead);
   ASSERT_EQ(file.Close(), kDosOk);
 
-  std::vector<uint8_t> whole;
-  ASSERT_EQ(ReadWholeFile("A.BIN", &whole), kDosOk);
+  std::vector<uint8_t> whole(5);
+  ASSERT_EQ(file.OpenReadWrite("A.BIN"), kDosOk) << "the name without regard to case";
+  ASSERT_EQ(file.ReadExact(whole), kDosOk);
   EXPECT_EQ(whole, data);
 }
 

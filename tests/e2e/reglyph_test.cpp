@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/test_usage.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,19 +63,7 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 
 using ReglyphTest = testing::TempDirTest;
 
-const std::string kUsage =
-    "REGLYPH Icon Converter version 1.0\r\n"
-    "\r\n"
-    "Usage: REGLYPH <filename>\r\n"
-    "\r\n"
-    "Notes:\r\n"
-    "\r\n"
-    "This program will convert source file icons to ICN files that will work\r\n"
-    "with your machine's graphics card.  For instance, an ICN file that was\r\n"
-    "created on a CGA will not display correctly on an EGA or VGA, but EGA\r\n"
-    "and VGA ICN files will display fine on either and EGA or VGA screen\r\n"
-    "\r\n"
-    "FILENAME can be a single file or contain wildcard information\r\n";
+const std::string kUsage(testing::kReglyphUsage);
 
 TEST_F(ReglyphTest, UsageWithNoArgumentOrNoMatch) {
   for (const std::vector<std::string>& args :
