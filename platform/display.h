@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace px {
 
 class Machine;
@@ -20,6 +22,8 @@ class Display {
   // briefly for the next host event when nothing new came in, so a polling
   // program never burns a core.
   virtual void Poll(PollKind kind, Machine& machine) = 0;
+  // The text of the window's title bar; a display without one ignores it.
+  virtual void SetTitle(std::string_view /*title*/) {}
 };
 
 // No display: the screen is memory, no mouse, no keyboard.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/graphics_modes.h"
@@ -36,6 +37,11 @@ class Machine {
   // code for a key without a character. With no keyboard it returns 0 at once.
   uint8_t ReadKey();
 
+  // The host asked to close the window (its close button, Alt+F4, the window
+  // manager). TakeCloseRequest is true once for each request, then cleared.
+  void RequestClose() { close_requested_ = true; }
+  [[nodiscard]] bool TakeCloseRequest() { return std::exchange(close_requested_, false); }
+
  private:
   Adapter adapter_;
   std::unique_ptr<Display> display_;
@@ -43,6 +49,7 @@ class Machine {
   Screen screen_;
   PointerDevice pointer_;
   KeyQueue keys_;
+  bool close_requested_ = false;
 };
 
 }  // namespace px

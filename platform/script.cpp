@@ -145,6 +145,10 @@ std::string ParseAction(std::string_view line, std::vector<ScriptAction>& action
     const std::string_view name = arg.substr(0, end);
     const std::vector<std::string_view> more = Words(arg.substr(end));
     if (name.empty() || !more.empty()) return "key needs one character or one key name";
+    if (Lower(name) == "alt+enter" || Lower(name) == "f11") {
+      add(ScriptStep::kFullscreen);
+      return "";
+    }
     std::optional<BiosKey> key;
     if (name.size() == 1) {
       key = KeyForChar(name[0]);
@@ -169,6 +173,11 @@ std::string ParseAction(std::string_view line, std::vector<ScriptAction>& action
   if (verb == "shot") {
     if (words.size() != 1) return "shot needs one file name";
     add(ScriptStep::kShot).file = std::string(words[0]);
+    return "";
+  }
+  if (verb == "close") {
+    if (!words.empty()) return "close takes nothing after it";
+    add(ScriptStep::kClose);
     return "";
   }
   if (verb == "wait") {

@@ -16,6 +16,9 @@
 //   key C                           one character (printable ASCII)
 //   key NAME                        enter esc backspace tab space up down left
 //                                   right home end pgup pgdn ins del f1..f10
+//   key alt+enter | key f11         the window's fullscreen switch (a window
+//                                   key: it never reaches the BIOS keyboard)
+//   close                           the window's close request (close button)
 //   type TEXT                       the rest of the line, a key a character
 //   shot FILE.png                   the screen as it stands, as an indexed PNG
 //                                   (to files only with a .png name; a test's
@@ -26,7 +29,7 @@
 // the character of key (key # types '#').
 namespace px {
 
-enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait };
+enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait, kFullscreen, kClose };
 
 struct ScriptAction {
   ScriptStep step = ScriptStep::kWait;

@@ -29,6 +29,8 @@ std::string Show(const ScriptAction& action) {
     }
     case ScriptStep::kShot: return "shot " + action.file;
     case ScriptStep::kWait: return "wait " + std::to_string(action.polls);
+    case ScriptStep::kFullscreen: return "fullscreen";
+    case ScriptStep::kClose: return "close";
   }
   return "?";
 }
@@ -63,6 +65,9 @@ TEST(ParseScript, ValidLines) {
       {"key up", {"key 4800"}},
       {"key f10", {"key 4400"}},
       {"key del", {"key 5300"}},
+      {"key alt+enter", {"fullscreen"}},
+      {"key F11 # window key", {"fullscreen"}},
+      {"close", {"close"}},
       {"type Hi #1", {"key 2348", "key 1769", "key 3920", "key 0423", "key 0231"}},
       {"type  x", {"key 3920", "key 2D78"}},  // the text starts after one blank
       {"shot out/a.PNG", {"shot out/a.PNG"}},
@@ -98,7 +103,9 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
        "line 1: click needs X Y and may name left, right, middle or both: click 1 2 up"},
       {"key", "line 1: key needs one character or one key name: key"},
       {"key a b", "line 1: key needs one character or one key name: key a b"},
-      {"key f11", "line 1: unknown key name 'f11': key f11"},
+      {"key f12", "line 1: unknown key name 'f12': key f12"},
+      {"key alt+x", "line 1: unknown key name 'alt+x': key alt+x"},
+      {"close now", "line 1: close takes nothing after it: close now"},
       {"key \xC3\xA9", "line 1: unknown key name '\xC3\xA9': key \xC3\xA9"},
       {"type", "line 1: type needs the text to type: type"},
       {"type caf\xC3\xA9", "line 1: type takes printable ASCII characters only: type caf\xC3\xA9"},

@@ -92,6 +92,8 @@ ScriptedDisplay::Outcome ScriptedDisplay::Step(const ScriptAction& action, PollK
       if (machine.keys().size() >= KeyQueue::kCapacity) return Outcome::kBlocked;
       machine.keys().Push(action.key);
       return Outcome::kApplied;
+    case ScriptStep::kFullscreen: fullscreen_ = !fullscreen_; return Outcome::kApplied;
+    case ScriptStep::kClose: machine.RequestClose(); return Outcome::kApplied;
     case ScriptStep::kShot:
       if (!machine.keys().empty() && shot_wait_ < options_.grace_polls) {
         ++shot_wait_;

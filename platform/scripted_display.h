@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -20,6 +21,8 @@
 //   release;
 // - a key at the next poll of any kind, pushed into the key buffer; one a
 //   poll, and not while the buffer is full;
+// - a window key (the fullscreen switch) or a close request at the next poll
+//   of any kind; one a poll;
 // - a shot at the next poll of any kind at which the key buffer is empty (the
 //   program has read what was typed), or after a grace of polls if it never
 //   empties; the next action may follow at the same poll;
@@ -53,6 +56,7 @@ class ScriptedDisplay final : public Display {
   bool has_mouse() const override { return script_.mouse; }
   bool has_keyboard() const override { return true; }
   void Poll(PollKind kind, Machine& machine) override;
+  void SetTitle(std::string_view title) override { title_ = title; }
 
   // What happened so far, for tests.
   struct Applied {
@@ -66,6 +70,9 @@ class ScriptedDisplay final : public Display {
   int polls() const { return polls_; }
   int mouse_polls() const { return mouse_polls_; }
   int key_polls() const { return key_polls_; }
+  const std::string& title() const { return title_; }
+  // Whether the window would be fullscreen now (no window: nothing shows it).
+  bool fullscreen() const { return fullscreen_; }
   // Every action has been applied.
   bool finished() const { return next_ >= script_.actions.size(); }
 
@@ -89,6 +96,8 @@ class ScriptedDisplay final : public Display {
   int key_polls_ = 0;
   std::vector<Applied> log_;
   std::vector<std::string> shots_;
+  std::string title_;
+  bool fullscreen_ = false;
 };
 
 }  // namespace px

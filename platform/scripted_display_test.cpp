@@ -94,6 +94,28 @@ TEST(ScriptedDisplay, PointerActionsWaitForAMousePollAndKeysTakeAnyPoll) {
   EXPECT_EQ(rig.display->key_polls(), 1);
 }
 
+// Window keys and the close request take any poll, one a poll, and never
+// reach the key buffer; a close request is taken once.
+TEST(ScriptedDisplay, WindowKeysAndTheCloseRequestBypassTheKeyboard) {
+  Rig rig("key alt+enter\nclose\nkey f11\nkey a");
+  rig.machine->Poll(PollKind::kOther);
+  EXPECT_TRUE(rig.display->fullscreen());
+  EXPECT_FALSE(rig.machine->TakeCloseRequest());
+  rig.machine->Poll(PollKind::kKey);
+  EXPECT_TRUE(rig.machine->TakeCloseRequest());
+  EXPECT_FALSE(rig.machine->TakeCloseRequest());
+  EXPECT_TRUE(rig.machine->keys().empty());
+  rig.machine->Poll(PollKind::kMouse);
+  EXPECT_FALSE(rig.display->fullscreen());
+  EXPECT_TRUE(rig.machine->keys().empty());
+  EXPECT_EQ(rig.machine->ReadKey(), 'a');
+  EXPECT_FALSE(rig.machine->TakeCloseRequest());
+
+  EXPECT_EQ(rig.display->title(), "");
+  rig.machine->display().SetTitle("PIXELLARY - CAT *");
+  EXPECT_EQ(rig.display->title(), "PIXELLARY - CAT *");
+}
+
 TEST(ScriptedDisplay, TypedKeysNeverOverflowTheBuffer) {
   Rig rig("type abcdefghijklmnopqrstuvwxyz");
   for (int i = 0; i < 40; ++i) rig.machine->Poll(PollKind::kOther);

@@ -86,6 +86,9 @@ class SdlDisplay final : public Display {
 
   bool has_mouse() const override { return true; }
   bool has_keyboard() const override { return true; }
+  void SetTitle(std::string_view title) override {
+    SDL_SetWindowTitle(window_, std::string(title).c_str());
+  }
 
   void Poll(PollKind, Machine& machine) override {
     bool news = false;
@@ -195,15 +198,16 @@ class SdlDisplay final : public Display {
             return true;
           default: return false;
         }
+      case SDL_QUIT:
+        // The close button, Alt+F4 or the window manager: the program decides.
+        machine.RequestClose();
+        return true;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         DropTextures();
         present_due_ = true;
         return true;
-      default:
-        // SDL_QUIT (the close button) is left alone: the programs end
-        // through their own Quit.
-        return false;
+      default: return false;
     }
   }
 

@@ -18,4 +18,4 @@ px_need_packages() {
 
 PX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev)
 PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy git
-                  xvfb xauth xdotool imagemagick binutils)
+                  xvfb xauth xdotool imagemagick binutils openbox x11-utils)
