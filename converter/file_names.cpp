@@ -1,7 +1,7 @@
 #include "converter/file_names.h"
 
+#include "platform/dir_search.h"
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
 
 namespace px {
 namespace {

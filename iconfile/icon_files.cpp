@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_files.h"
 #include "platform/little_endian.h"
 
 namespace px {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/file_batch.h"
 
 // The two icon file forms. All integers little-endian; a text field is a
 // length byte and room for its capacity in characters.

@@ -5,9 +5,9 @@
 #include "iconfile/icon_files.h"
 #include "librarian/library_appender.h"
 #include "librarian/library_header.h"
-#include "platform/dos_files.h"
+#include "platform/dir_search.h"
+#include "platform/dos_file.h"
 #include "platform/little_endian.h"
-#include "screenkit/text/text.h"
 
 namespace px {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "librarian/block_writer.h"
-#include "platform/dos_files.h"
+#include "platform/dos_file.h"
 
 namespace px {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos_file.h"
 
 namespace px {
 

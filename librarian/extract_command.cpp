@@ -8,7 +8,7 @@
 #include "librarian/library_reader.h"
 #include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
-#include "platform/dos_files.h"
+#include "platform/pending_file.h"
 #include "screenkit/text/text.h"
 
 namespace px {

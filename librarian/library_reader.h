@@ -11,7 +11,7 @@
 #include "librarian/block_reader.h"
 #include "librarian/file_status.h"
 #include "librarian/library_header.h"
-#include "platform/dos_files.h"
+#include "platform/dos_file.h"
 
 namespace px {
 

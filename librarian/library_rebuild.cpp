@@ -1,7 +1,7 @@
 #include "librarian/library_rebuild.h"
 
 #include "librarian/block_writer.h"
-#include "platform/dos_files.h"
+#include "platform/pending_file.h"
 
 namespace px {
 

@@ -4,7 +4,7 @@
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
 #include "librarian/list_command.h"
-#include "screenkit/text/text.h"
+#include "platform/dir_search.h"
 
 namespace px {
 

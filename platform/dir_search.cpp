@@ -1,11 +1,11 @@
+#include "platform/dir_search.h"
+
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
-#include "platform/dos_files.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
 namespace px {
@@ -80,6 +80,11 @@ int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirE
   std::sort(entries->begin(), entries->end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries->empty() ? kDosFileNotFound : kDosOk;
+}
+
+bool FileExists(std::string_view name) {
+  std::vector<DirEntry> entries;
+  return FindFiles(name, 0x3F, &entries) == kDosOk;
 }
 
 }  // namespace px

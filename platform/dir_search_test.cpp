@@ -1,9 +1,11 @@
+#include "platform/dir_search.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
-#include "platform/dos_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -78,6 +80,28 @@ TEST_F(DosFilesTest, FindFilesSelectsByAttributeMaskInNameOrder) {
   ASSERT_EQ(FindFiles("src/*.ics", 0x3F, &entries), kDosOk);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "x.ics");
+}
+
+using FileExistsTest = px::testing::TempDirTest;
+
+TEST_F(FileExistsTest, FindsFilesDirectoriesAndPatternsWithoutRegardToCase) {
+  std::ofstream("ICONS.LIB") << "x";
+  std::filesystem::create_directory("sub");
+  std::ofstream(".hidden") << "x";
+  std::ofstream("readonly.icn") << "x";
+  ::chmod("readonly.icn", 0444);
+
+  EXPECT_TRUE(FileExists("ICONS.LIB"));
+  EXPECT_TRUE(FileExists("icons.lib"));
+  EXPECT_TRUE(FileExists("sub"));
+  EXPECT_TRUE(FileExists(".hidden"));
+  EXPECT_TRUE(FileExists("READONLY.ICN"));
+  EXPECT_TRUE(FileExists("*.LIB"));
+  EXPECT_TRUE(FileExists("icon?.*"));
+  EXPECT_FALSE(FileExists("ICONS"));
+  EXPECT_FALSE(FileExists("MISSING.LIB"));
+  EXPECT_FALSE(FileExists("nodir/ICONS.LIB"));
+  EXPECT_FALSE(FileExists(""));
 }
 
 }  // namespace

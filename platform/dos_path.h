@@ -2,6 +2,7 @@
 
 // Path helpers shared by the DOS file services; not for use outside platform/.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,15 @@ inline int OpenError(const std::string& path) {
   int error = errno;
   if (error == ENOENT) return NotFoundError(path);
   return DosErrorFromErrno(error);
+}
+
+// Makes renames in a directory ("" for the current one) durable.
+inline void SyncDirectoryOf(const std::string& dir) {
+  int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
 }
 
 }  // namespace px::dos_path

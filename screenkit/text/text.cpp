@@ -1,9 +1,5 @@
 #include "screenkit/text/text.h"
 
-#include <vector>
-
-#include "platform/dos_files.h"
-
 namespace px {
 
 std::string UpperCase(std::string_view text) { return UpperFrom(text, 1); }
@@ -41,10 +37,5 @@ std::string StripChar(std::string_view text, char mode, char ch) {
 }
 
 std::string IntToText(int32_t n) { return std::to_string(n); }
-
-bool FileExists(std::string_view name) {
-  std::vector<DirEntry> entries;
-  return FindFiles(name, 0x3F, &entries) == kDosOk;
-}
 
 }  // namespace px

@@ -19,8 +19,5 @@ std::string UpperFrom(std::string_view text, int start);
 std::string StripChar(std::string_view text, char mode, char ch);
 // Decimal digits, a leading minus sign when negative.
 std::string IntToText(int32_t n);
-// True when the directory search finds the name (a pattern or a plain name)
-// with the attribute mask 3Fh: directories, hidden and system entries count.
-bool FileExists(std::string_view name);
 
 }  // namespace px

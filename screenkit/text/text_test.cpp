@@ -1,12 +1,6 @@
 #include "screenkit/text/text.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "tests/support/temp_dir.h"
 
 namespace px {
 namespace {
@@ -49,28 +43,6 @@ TEST(IntToText, PlainDecimal) {
   EXPECT_EQ(IntToText(1406), "1406");
   EXPECT_EQ(IntToText(2147483647), "2147483647");
   EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
-}
-
-using FileExistsTest = px::testing::TempDirTest;
-
-TEST_F(FileExistsTest, FindsFilesDirectoriesAndPatternsWithoutRegardToCase) {
-  std::ofstream("ICONS.LIB") << "x";
-  std::filesystem::create_directory("sub");
-  std::ofstream(".hidden") << "x";
-  std::ofstream("readonly.icn") << "x";
-  ::chmod("readonly.icn", 0444);
-
-  EXPECT_TRUE(FileExists("ICONS.LIB"));
-  EXPECT_TRUE(FileExists("icons.lib"));
-  EXPECT_TRUE(FileExists("sub"));
-  EXPECT_TRUE(FileExists(".hidden"));
-  EXPECT_TRUE(FileExists("READONLY.ICN"));
-  EXPECT_TRUE(FileExists("*.LIB"));
-  EXPECT_TRUE(FileExists("icon?.*"));
-  EXPECT_FALSE(FileExists("ICONS"));
-  EXPECT_FALSE(FileExists("MISSING.LIB"));
-  EXPECT_FALSE(FileExists("nodir/ICONS.LIB"));
-  EXPECT_FALSE(FileExists(""));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/dos_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -163,19 +163,6 @@ int DosFile::Close() {
   fd_ = -1;
   if (result != 0 && errno != EINTR)
     return errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError();
-  return kDosOk;
-}
-
-int EraseFile(std::string_view name) {
-  std::string path = ResolveName(name);
-  if (::unlink(path.c_str()) != 0) return OpenError(path);
-  return kDosOk;
-}
-
-int RenameFile(std::string_view from, std::string_view to) {
-  std::string source = ResolveName(from);
-  std::string target = ResolveName(to);
-  if (::rename(source.c_str(), target.c_str()) != 0) return OpenError(source);
   return kDosOk;
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_error.h"
+
+// A DOS file handle: opened by name with DOS case rules, exact-count reads
+// and writes. Every operation returns a DOS error number (kDosOk on success).
+namespace px {
+
+// Resolves a name as DOS would: an existing entry whose name matches without
+// regard to case is the file (an exact match wins); otherwise the name as given.
+// Only the last path component is matched loosely; directories are taken as given.
+std::string ResolveName(std::string_view name);
+
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Create or truncate (DOS 3Ch), opened for reading and writing.
+  int Create(std::string_view name);
+  // Open an existing file for reading and writing (DOS 3Dh, mode 2): a
+  // read-only file or a directory gives kDosAccessDenied.
+  int OpenReadWrite(std::string_view name);
+  // Open an existing file for reading only.
+  int OpenRead(std::string_view name);
+  // Create exactly this path, without resolving its case, for a temporary
+  // file: an existing file of that name is removed first.
+  int CreateExact(const std::string& path);
+
+  // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
+  int ReadExact(std::span<uint8_t> data);
+  int WriteExact(std::span<const uint8_t> data);
+  // Reads up to data.size() bytes; *count receives how many came.
+  int Read(std::span<uint8_t> data, size_t* count);
+
+  int Seek(uint64_t offset);
+  int Size(uint64_t* size) const;
+  int Position(uint64_t* offset) const;
+  // Cuts the file at the current position.
+  int Truncate();
+  // Flushes the file's data to the disk.
+  int Sync();
+  int Close();
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int Open(const std::string& path, int flags);
+  int fd_ = -1;
+  std::string name_;
+};
+
+}  // namespace px
