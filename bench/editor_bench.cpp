@@ -43,14 +43,14 @@ struct EditorOnVga {
   // The icon grown to 50 x 50 (cells of 7 x 5 pixels), every cell in use
   // painted in a colour of its own neighbourhood, all 16 colours present.
   void GrowTo50x50() {
-    IconGrid& grid = editor.grid;
-    for (int c = 1; c <= IconGrid::kMaxSize; ++c) {
-      for (int r = 1; r <= IconGrid::kMaxSize; ++r) {
-        grid.set_cell(c, r, static_cast<uint8_t>((c * 3 + r * 5) % 16));
+    Icon& icon = editor.icon;
+    for (int c = 1; c <= Icon::kMaxSize; ++c) {
+      for (int r = 1; r <= Icon::kMaxSize; ++r) {
+        icon.set_cell(c, r, static_cast<uint8_t>((c * 3 + r * 5) % 16));
       }
     }
-    grid.set_size(IconGrid::kMaxSize, IconGrid::kMaxSize);
-    grid.RebuildGrid();
+    icon.set_size(Icon::kMaxSize, Icon::kMaxSize);
+    editor.grid.RebuildGrid();
   }
 
   std::ostringstream out;
@@ -96,16 +96,17 @@ BENCHMARK(DrawWholeScreen)->Unit(benchmark::kMicrosecond);
 void PaintStrokeCell(benchmark::State& state) {
   EditorOnVga vga;
   IconGrid& grid = vga.editor.grid;
+  Icon& icon = vga.editor.icon;
   Mouse& mouse = vga.editor.mouse;
   int step = 0;
   for (auto _ : state) {
-    const int column = step % grid.width() + 1;
-    const int row = step / grid.width() % grid.height() + 1;
+    const int column = step % icon.width() + 1;
+    const int row = step / icon.width() % icon.height() + 1;
     const auto colour = static_cast<uint8_t>(step % 15 + 1);
     mouse.HideMouse();
     grid.ShowCellPosition(column, row);
     grid.DrawCell(colour, column, row);
-    grid.set_cell(column, row, colour);
+    icon.set_cell(column, row, colour);
     mouse.ShowMouse();
     ++step;
   }

@@ -9,7 +9,7 @@ Editor::Editor(Machine& machine_in, ExitChain& exit_chain_in)
       mouse(machine_in),
       menu_layer{graph, mouse, mouse.MouseInstalled()},
       pick_layer{graph, mouse, mouse.MouseInstalled()},
-      grid(graph, mouse) {}
+      grid(graph, mouse, icon) {}
 
 void StartGraphics(Editor& editor) {
   // CGA also serves MCGA; EGAVGA serves EGA, EGA64, EGA monochrome and VGA.

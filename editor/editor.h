@@ -33,6 +33,7 @@ struct Editor {
   // Panels 1 to 4: main menu, SIZE, SHIFT, COLORS.
   MenuSystem menu;
   ModeLists mode_lists;
+  Icon icon;
   IconGrid grid;
   // What DetectGraph found; a failed mode change falls back to it.
   int16_t startup_driver = 0;

@@ -155,11 +155,10 @@ void ResetEditor(Editor& editor) {
   IconGrid& grid = editor.grid;
   editor.file_name.clear();
   grid.set_size_ratio(1);
-  grid.set_size(30, 25);
+  editor.icon = Icon();  // empty, 30 x 25
   grid.ComputeCellSize(30, 25);
   grid.set_foreground(graph.GetMaxColor());
   graph.SetColor(editor.foreground());
-  grid.ClearCells();
   editor.mouse.SetMouseXRange(0, graph.GetMaxX());
   editor.mouse.SetMouseYRange(0, graph.GetMaxY());
   BuildPanels(editor);

@@ -234,10 +234,10 @@ TEST(CommandLoop, KeyTable) {
   for (const Case& c : cases) {
     EditorRun run(c.script);
     ASSERT_TRUE(run.ran_out()) << c.script << run.exhausted().message;
-    EXPECT_EQ(run.grid().width(), c.width) << c.script;
-    EXPECT_EQ(run.grid().height(), c.height) << c.script;
+    EXPECT_EQ(run.icon().width(), c.width) << c.script;
+    EXPECT_EQ(run.icon().height(), c.height) << c.script;
     EXPECT_EQ(run.grid().size_ratio(), c.ratio) << c.script;
-    EXPECT_EQ(run.grid().cell(1, 1), c.cell_1_1) << c.script;
+    EXPECT_EQ(run.icon().cell(1, 1), c.cell_1_1) << c.script;
   }
 }
 
@@ -281,10 +281,10 @@ TEST(CommandLoop, MenuPicksRunTheirCommands) {
     // Cell (10, 10) painted with colour 1 first.
     EditorRun run("click 226 100\n" + c.script);
     ASSERT_TRUE(run.ran_out()) << c.script << run.exhausted().message;
-    EXPECT_EQ(run.grid().width(), c.width) << c.script;
-    EXPECT_EQ(run.grid().height(), c.height) << c.script;
+    EXPECT_EQ(run.icon().width(), c.width) << c.script;
+    EXPECT_EQ(run.icon().height(), c.height) << c.script;
     EXPECT_EQ(run.grid().drawing_colour(), c.colour) << c.script;
-    EXPECT_EQ(run.grid().cell(c.marked.column, c.marked.row), 1) << c.script;
+    EXPECT_EQ(run.icon().cell(c.marked.column, c.marked.row), 1) << c.script;
   }
 }
 
@@ -293,7 +293,7 @@ TEST(CommandLoop, SlidingOffAMenuItemLeavesTheScreenAsItWas) {
   EditorRun run("shot before\nmove 240 448\ndown left\nmove 240 300\nup\nshot after\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0);
-  EXPECT_EQ(run.grid().cell(1, 1), 0);  // Fill did not run
+  EXPECT_EQ(run.icon().cell(1, 1), 0);  // Fill did not run
 }
 
 TEST(CommandLoop, FillAndNewFromTheMenu) {
@@ -303,7 +303,7 @@ TEST(CommandLoop, FillAndNewFromTheMenu) {
   EXPECT_EQ(run.shot("filled").Get(25, 13), 7);
   EXPECT_EQ(run.shot("filled").Get(54, 37), 7);
   EXPECT_EQ(run.shot("filled").Get(55, 37), 0);
-  EXPECT_EQ(run.grid().cell(30, 25), 0);
+  EXPECT_EQ(run.icon().cell(30, 25), 0);
   EXPECT_EQ(run.At(54, 37), 0);
 }
 
@@ -319,7 +319,7 @@ TEST(CommandLoop, OnlyTheLeftButtonAloneRunsAMenuItem) {
   for (const char* button : {"right", "both"}) {
     EditorRun run("shot before\n" + MainMenuClick("Fill", 479, button) + "shot after\n");
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-    EXPECT_EQ(run.grid().cell(1, 1), 0) << button;
+    EXPECT_EQ(run.icon().cell(1, 1), 0) << button;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << button;
   }
 }

@@ -93,6 +93,7 @@ class EditorRun : public ScriptedMachine {
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
+  Icon& icon() { return editor_.icon; }
   Graph& graph() { return editor_.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }
@@ -129,6 +130,7 @@ class EditorBench : public ScriptedMachine {
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
+  Icon& icon() { return editor_.icon; }
   Graph& graph() { return editor_.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }

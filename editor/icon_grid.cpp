@@ -1,7 +1,6 @@
 #include "editor/icon_grid.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "screenkit/text/text.h"
@@ -30,15 +29,6 @@ int CellSize(int max, int count) {
 // (the edge itself) counts as the first cell.
 int CellOf(int offset, int cell_size) { return std::max(1, (offset + cell_size - 1) / cell_size); }
 
-int Resized(int value, SizeChange change, int ratio) {
-  switch (change) {
-    case SizeChange::kGrow: return std::min(value + ratio, IconGrid::kMaxSize);
-    case SizeChange::kShrink: return std::max(value - ratio, IconGrid::kMinSize);
-    case SizeChange::kKeep: break;
-  }
-  return value;
-}
-
 }  // namespace
 
 void IconGrid::ComputeCellSize(int width, int height) {
@@ -47,8 +37,8 @@ void IconGrid::ComputeCellSize(int width, int height) {
 }
 
 void IconGrid::UpdateGridExtent() {
-  right_ = static_cast<int16_t>(kLeft + width_ * cell_width_);
-  bottom_ = static_cast<int16_t>(kTop + height_ * cell_height_);
+  right_ = static_cast<int16_t>(kLeft + icon_.width() * cell_width_);
+  bottom_ = static_cast<int16_t>(kTop + icon_.height() * cell_height_);
 }
 
 void IconGrid::DrawGrid() {
@@ -56,11 +46,11 @@ void IconGrid::DrawGrid() {
   graph_.SetColor(foreground_);
   graph_.Bar(kLeft, kTop, right_, bottom_);
   graph_.Rectangle(kLeft, kTop, right_, bottom_);
-  for (int i = 1; i < width_; ++i) {
+  for (int i = 1; i < icon_.width(); ++i) {
     const int x = kLeft + i * cell_width_;
     graph_.Line(x, kTop, x, bottom_);
   }
-  for (int i = 1; i < height_; ++i) {
+  for (int i = 1; i < icon_.height(); ++i) {
     const int y = kTop + i * cell_height_;
     graph_.Line(kLeft, y, right_, y);
   }
@@ -77,8 +67,8 @@ void IconGrid::DrawCell(uint8_t colour, int column, int row) {
 
 void IconGrid::RedrawCells() {
   mouse_.HideMouse();
-  for (int r = 1; r <= height_; ++r) {
-    for (int c = 1; c <= width_; ++c) DrawCell(cell(c, r), c, r);
+  for (int r = 1; r <= icon_.height(); ++r) {
+    for (int c = 1; c <= icon_.width(); ++c) DrawCell(icon_.cell(c, r), c, r);
   }
   mouse_.ShowMouse();
 }
@@ -104,7 +94,8 @@ void IconGrid::ShowGridSize() {
   graph_.SetFillStyle(SolidFill, 0);
   graph_.SetColor(foreground_);
   graph_.Bar(kGridSizeX, kGridSizeY, kGridSizeX + 56, kGridSizeY + 9);
-  graph_.OutTextXY(kGridSizeX, kGridSizeY, IntToText(width_) + " x " + IntToText(height_));
+  graph_.OutTextXY(kGridSizeX, kGridSizeY,
+                   IntToText(icon_.width()) + " x " + IntToText(icon_.height()));
 }
 
 void IconGrid::ShowSizeRatio() {
@@ -132,7 +123,7 @@ void IconGrid::PaintStroke(int x, int y, int buttons) {
         ShowCellPosition(at.column, at.row);
         const uint8_t colour = buttons == 1 ? drawing_colour_ : 0;
         DrawCell(colour, at.column, at.row);
-        set_cell(at.column, at.row, colour);
+        icon_.set_cell(at.column, at.row, colour);
         mouse_.ShowMouse();
       }
     }
@@ -141,14 +132,12 @@ void IconGrid::PaintStroke(int x, int y, int buttons) {
 }
 
 void IconGrid::FillGrid() {
-  for (int c = 1; c <= width_; ++c) {
-    for (int r = 1; r <= height_; ++r) set_cell(c, r, drawing_colour_);
-  }
+  icon_.Fill(drawing_colour_);
   RedrawCells();
 }
 
 void IconGrid::NewIcon() {
-  ClearCells();
+  icon_.Clear();
   RebuildGrid();
 }
 
@@ -157,7 +146,7 @@ void IconGrid::RebuildGrid() {
   graph_.SetFillStyle(SolidFill, 0);
   graph_.Bar(kLeft, kTop, right_, bottom_);
   graph_.Bar(kPreviewX, kPreviewY, kPreviewRight, kPreviewBottom);
-  ComputeCellSize(width_, height_);
+  ComputeCellSize(icon_.width(), icon_.height());
   UpdateGridExtent();
   ShowGridSize();
   DrawGrid();
@@ -166,50 +155,27 @@ void IconGrid::RebuildGrid() {
 }
 
 void IconGrid::ResizeGrid(SizeChange width, SizeChange height) {
-  set_size(Resized(width_, width, size_ratio_), Resized(height_, height, size_ratio_));
+  icon_.Resize(width, height, size_ratio_);
   RebuildGrid();
 }
 
-// Each shift goes over the whole 50 x 50 array, hidden cells included, so a
-// row or column shifted out of view comes back after 50 shifts.
-
 void IconGrid::ShiftUp() {
-  std::array<uint8_t, kGridCells> buffer{};
-  for (int c = 1; c <= kGridCells; ++c) buffer[c - 1] = cell(c, 1);
-  for (int c = 1; c <= kGridCells; ++c) {
-    for (int r = 2; r <= kGridCells; ++r) set_cell(c, r - 1, cell(c, r));
-  }
-  for (int c = 1; c <= kGridCells; ++c) set_cell(c, kGridCells, buffer[c - 1]);
+  icon_.ShiftUp();
   RedrawCells();
 }
 
 void IconGrid::ShiftDown() {
-  std::array<uint8_t, kGridCells> buffer{};
-  for (int c = 1; c <= kGridCells; ++c) buffer[c - 1] = cell(c, kGridCells);
-  for (int c = 1; c <= kGridCells; ++c) {
-    for (int r = kGridCells - 1; r >= 1; --r) set_cell(c, r + 1, cell(c, r));
-  }
-  for (int c = 1; c <= kGridCells; ++c) set_cell(c, 1, buffer[c - 1]);
+  icon_.ShiftDown();
   RedrawCells();
 }
 
 void IconGrid::ShiftLeft() {
-  std::array<uint8_t, kGridCells> buffer{};
-  for (int r = 1; r <= kGridCells; ++r) buffer[r - 1] = cell(1, r);
-  for (int c = 2; c <= kGridCells; ++c) {
-    for (int r = 1; r <= kGridCells; ++r) set_cell(c - 1, r, cell(c, r));
-  }
-  for (int r = 1; r <= kGridCells; ++r) set_cell(kGridCells, r, buffer[r - 1]);
+  icon_.ShiftLeft();
   RedrawCells();
 }
 
 void IconGrid::ShiftRight() {
-  std::array<uint8_t, kGridCells> buffer{};
-  for (int r = 1; r <= kGridCells; ++r) buffer[r - 1] = cell(kGridCells, r);
-  for (int c = kGridCells - 1; c >= 1; --c) {
-    for (int r = 1; r <= kGridCells; ++r) set_cell(c + 1, r, cell(c, r));
-  }
-  for (int r = 1; r <= kGridCells; ++r) set_cell(1, r, buffer[r - 1]);
+  icon_.ShiftRight();
   RedrawCells();
 }
 

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
-#include "iconfile/icon_files.h"
+#include "iconfile/icon.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/mouse/mouse.h"
 
-// The icon being edited and everything drawn from it: the enlarged grid with
-// its top-left corner at (122, 5), the actual-size preview at (25, 13) and the
-// readouts of the left column.
+// Everything drawn from the icon being edited: the enlarged grid with its
+// top-left corner at (122, 5), the actual-size preview at (25, 13) and the
+// readouts of the left column. The grid commands change the icon and redraw
+// what they changed; the grid itself keeps only how it is drawn.
 //
 // Column c of the grid spans x = 122 + (c - 1) * cell width to 122 + c * cell
 // width, row r likewise from y = 5; the shared lines belong to the grid and a
@@ -22,19 +23,16 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
-// How a SIZE command or a "+" / "-" key changes one dimension.
-enum class SizeChange { kKeep, kGrow, kShrink };
-
 class IconGrid {
  public:
   static constexpr int kLeft = 122;
   static constexpr int kTop = 5;
   static constexpr int kPreviewX = 25;
   static constexpr int kPreviewY = 13;
-  static constexpr int kMinSize = 2;
-  static constexpr int kMaxSize = kGridCells;
+  static constexpr int kMinSize = Icon::kMinSize;
+  static constexpr int kMaxSize = Icon::kMaxSize;
 
-  IconGrid(Graph& graph, Mouse& mouse) : graph_(graph), mouse_(mouse) {}
+  IconGrid(Graph& graph, Mouse& mouse, Icon& icon) : graph_(graph), mouse_(mouse), icon_(icon) {}
 
   // Cell width from GetMaxX and width, cell height from GetMaxY and height:
   // R((M div n) - R(M / n / 2) + 0.5), R rounding halves away from zero, so
@@ -71,26 +69,12 @@ class IconGrid {
   void RebuildGrid();
   // Each dimension by the size ratio, kept within 2..50; one RebuildGrid.
   void ResizeGrid(SizeChange width, SizeChange height);
-  // Rotate all 50 x 50 cells by one; what leaves an edge enters at the other.
+  // Icon::ShiftUp and the others, then RedrawCells.
   void ShiftUp();
   void ShiftDown();
   void ShiftLeft();
   void ShiftRight();
 
-  // Cells are counted from 1.
-  uint8_t cell(int column, int row) const { return cells_[CellIndex(column, row)]; }
-  void set_cell(int column, int row, uint8_t colour) { cells_[CellIndex(column, row)] = colour; }
-  const CellArray& cells() const { return cells_; }
-  void set_cells(const CellArray& cells) { cells_ = cells; }
-  void ClearCells() { cells_.fill(0); }
-
-  int width() const { return width_; }
-  int height() const { return height_; }
-  // Callers keep both within 2..50.
-  void set_size(int width, int height) {
-    width_ = static_cast<int16_t>(width);
-    height_ = static_cast<int16_t>(height);
-  }
   int cell_width() const { return cell_width_; }
   int cell_height() const { return cell_height_; }
   int right() const { return right_; }
@@ -106,9 +90,7 @@ class IconGrid {
  private:
   Graph& graph_;
   Mouse& mouse_;
-  CellArray cells_{};
-  int16_t width_ = 30;
-  int16_t height_ = 25;
+  Icon& icon_;
   int16_t cell_width_ = 1;
   int16_t cell_height_ = 1;
   int16_t right_ = kLeft;

@@ -56,7 +56,8 @@ TEST(ComputeCellSize, TakesAboutHalfTheScreenWithHalvesRoundedAway) {
     int mode = c.mode;
     graph.InitGraph(driver, mode, "");
     ASSERT_EQ(graph.GraphResult(), grOk);
-    IconGrid grid(graph, mouse);
+    Icon icon;
+    IconGrid grid(graph, mouse, icon);
     grid.ComputeCellSize(c.width, c.height);
     EXPECT_EQ(grid.cell_width(), c.cell_width) << graph.GetMaxX() << " / " << c.width;
     EXPECT_EQ(grid.cell_height(), c.cell_height) << graph.GetMaxY() << " / " << c.height;
@@ -120,9 +121,9 @@ TEST(PaintStroke, LeftPaintsNewCellsRightErasesThem) {
   EXPECT_EQ(painted.Get(122 + kCellW + 5, 25 + 5), 1);
 
   IconGrid& grid = run.grid();
-  EXPECT_EQ(grid.cell(2, 3), 1);
-  EXPECT_EQ(grid.cell(3, 3), 0);
-  EXPECT_EQ(grid.cell(4, 3), 0);  // painted in colour 4, then erased
+  EXPECT_EQ(run.icon().cell(2, 3), 1);
+  EXPECT_EQ(run.icon().cell(3, 3), 0);
+  EXPECT_EQ(run.icon().cell(4, 3), 0);  // painted in colour 4, then erased
   EXPECT_EQ(run.At(26, 15), 1);
   EXPECT_EQ(run.At(27, 15), 0);
   EXPECT_EQ(run.At(28, 15), 0);
@@ -136,10 +137,10 @@ TEST(PaintStroke, BothButtonsEndTheStrokeAndPaintNothing) {
   EditorRun run("move " + At(5, 5) + "\ndown both\nmove " + At(6, 5) + "\nup\n" +  //
                 "move " + At(7, 5) + "\ndown left\ndown right\nmove " + At(8, 5) + "\nup\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  EXPECT_EQ(run.grid().cell(5, 5), 0);
-  EXPECT_EQ(run.grid().cell(6, 5), 0);
-  EXPECT_EQ(run.grid().cell(7, 5), 1);  // painted before the second button came
-  EXPECT_EQ(run.grid().cell(8, 5), 0);
+  EXPECT_EQ(run.icon().cell(5, 5), 0);
+  EXPECT_EQ(run.icon().cell(6, 5), 0);
+  EXPECT_EQ(run.icon().cell(7, 5), 1);  // painted before the second button came
+  EXPECT_EQ(run.icon().cell(8, 5), 0);
 }
 
 TEST(PaintStroke, ACellIsDrawnOnlyWhenThePointerEntersANewOne) {
@@ -155,25 +156,26 @@ TEST(PaintStroke, ACellIsDrawnOnlyWhenThePointerEntersANewOne) {
 TEST(FillAndNew, FillStaysInsideTheGridNewClearsEverything) {
   EditorBench bench("");
   IconGrid& grid = bench.grid();
-  grid.set_cell(11, 3, 9);  // beyond a 10 x 10 icon
-  grid.set_cell(3, 11, 9);
-  grid.set_cell(50, 50, 9);
-  grid.set_size(10, 10);
+  Icon& icon = bench.icon();
+  icon.set_cell(11, 3, 9);  // beyond a 10 x 10 icon
+  icon.set_cell(3, 11, 9);
+  icon.set_cell(50, 50, 9);
+  icon.set_size(10, 10);
   grid.RebuildGrid();
   grid.set_drawing_colour(6);
   grid.FillGrid();
   for (int c = 1; c <= 10; ++c) {
-    for (int r = 1; r <= 10; ++r) ASSERT_EQ(grid.cell(c, r), 6);
+    for (int r = 1; r <= 10; ++r) ASSERT_EQ(icon.cell(c, r), 6);
   }
-  EXPECT_EQ(grid.cell(11, 3), 9);
-  EXPECT_EQ(grid.cell(3, 11), 9);
-  EXPECT_EQ(grid.cell(11, 1), 0);
+  EXPECT_EQ(icon.cell(11, 3), 9);
+  EXPECT_EQ(icon.cell(3, 11), 9);
+  EXPECT_EQ(icon.cell(11, 1), 0);
   EXPECT_EQ(bench.At(25 + 9, 13 + 9), 6);   // preview of cell (10, 10)
   EXPECT_EQ(bench.At(25 + 10, 13 + 2), 0);  // cell (11, 3) is not shown
 
   grid.NewIcon();
-  for (uint8_t cell : grid.cells()) ASSERT_EQ(cell, 0);
-  EXPECT_EQ(grid.width(), 10);
+  for (uint8_t cell : icon.cells()) ASSERT_EQ(cell, 0);
+  EXPECT_EQ(icon.width(), 10);
   EXPECT_EQ(grid.drawing_colour(), 6);
   EXPECT_EQ(bench.At(25, 13), 0);
 }
@@ -194,30 +196,32 @@ TEST(ResizeGrid, StepsByTheRatioWithin2To50) {
   for (const Case& c : cases) {
     EditorBench bench("");
     IconGrid& grid = bench.grid();
-    grid.set_size(c.width, c.height);
+    Icon& icon = bench.icon();
+    icon.set_size(c.width, c.height);
     grid.set_size_ratio(c.ratio);
     grid.ResizeGrid(c.dw, c.dh);
-    EXPECT_EQ(grid.width(), c.new_width);
-    EXPECT_EQ(grid.height(), c.new_height);
-    EXPECT_EQ(grid.right(), 122 + grid.width() * grid.cell_width());
-    EXPECT_EQ(grid.bottom(), 5 + grid.height() * grid.cell_height());
+    EXPECT_EQ(icon.width(), c.new_width);
+    EXPECT_EQ(icon.height(), c.new_height);
+    EXPECT_EQ(grid.right(), 122 + icon.width() * grid.cell_width());
+    EXPECT_EQ(grid.bottom(), 5 + icon.height() * grid.cell_height());
   }
 }
 
 TEST(ResizeGrid, HiddenCellsComeBackUnchanged) {
   EditorBench bench("");
   IconGrid& grid = bench.grid();
-  grid.set_cell(30, 25, 7);
-  grid.set_cell(1, 1, 3);
+  Icon& icon = bench.icon();
+  icon.set_cell(30, 25, 7);
+  icon.set_cell(1, 1, 3);
   grid.RedrawCells();
   ASSERT_EQ(bench.At(54, 37), 7);
   const auto before = bench.screen().pixels();
 
   grid.set_size_ratio(10);
   grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
-  EXPECT_EQ(grid.width(), 20);
-  EXPECT_EQ(grid.height(), 15);
-  EXPECT_EQ(grid.cell(30, 25), 7);
+  EXPECT_EQ(icon.width(), 20);
+  EXPECT_EQ(icon.height(), 15);
+  EXPECT_EQ(icon.cell(30, 25), 7);
   EXPECT_EQ(bench.At(54, 37), 0);  // hidden: not in the preview
   // The old grid's area right of the new one is cleared.
   EXPECT_EQ(bench.At(450, 250), 0);
@@ -230,14 +234,15 @@ TEST(ResizeGrid, HiddenCellsComeBackUnchanged) {
 TEST(Shift, RotatesTheWholeArray) {
   EditorBench bench("");
   IconGrid& grid = bench.grid();
-  grid.set_cell(4, 1, 2);   // top row
-  grid.set_cell(4, 26, 3);  // below a 30 x 25 icon
+  Icon& icon = bench.icon();
+  icon.set_cell(4, 1, 2);   // top row
+  icon.set_cell(4, 26, 3);  // below a 30 x 25 icon
   grid.ShiftUp();
-  EXPECT_EQ(grid.cell(4, 50), 2);
-  EXPECT_EQ(grid.cell(4, 25), 3);
+  EXPECT_EQ(icon.cell(4, 50), 2);
+  EXPECT_EQ(icon.cell(4, 25), 3);
   EXPECT_EQ(bench.At(25 + 3, 13 + 24), 3);  // row 26 came into view
   for (int i = 0; i < 25; ++i) grid.ShiftUp();
-  EXPECT_EQ(grid.cell(4, 25), 2);  // the lost row is back in row 25
+  EXPECT_EQ(icon.cell(4, 25), 2);  // the lost row is back in row 25
 
   struct Direction {
     const char* name;
@@ -253,14 +258,16 @@ TEST(Shift, RotatesTheWholeArray) {
   for (const Direction& d : directions) {
     EditorBench fresh("");
     IconGrid& g = fresh.grid();
+    Icon& cells = fresh.icon();
     for (int c = 1; c <= 50; ++c) {
-      for (int r = 1; r <= 50; ++r) g.set_cell(c, r, static_cast<uint8_t>((c * 3 + r) % 16));
+      for (int r = 1; r <= 50; ++r) cells.set_cell(c, r, static_cast<uint8_t>((c * 3 + r) % 16));
     }
-    const CellArray start = g.cells();
+    const CellArray start = cells.cells();
     (g.*d.shift)();
-    EXPECT_EQ(g.cell(d.to.column, d.to.row), start[CellIndex(d.from.column, d.from.row)]) << d.name;
+    EXPECT_EQ(cells.cell(d.to.column, d.to.row), start[CellIndex(d.from.column, d.from.row)])
+        << d.name;
     for (int i = 1; i < 50; ++i) (g.*d.shift)();
-    EXPECT_EQ(g.cells(), start) << d.name << ": 50 shifts are the identity";
+    EXPECT_EQ(cells.cells(), start) << d.name << ": 50 shifts are the identity";
   }
 }
 

@@ -16,12 +16,12 @@ int PromptY(const Editor& editor) { return editor.graph.GetMaxY() - 9; }
 
 void WriteIcs(Editor& editor, const std::string& description, const std::string& name) {
   IcsHeader& header = editor.ics_header;
-  header.width = static_cast<int16_t>(editor.grid.width());
-  header.height = static_cast<int16_t>(editor.grid.height());
+  header.width = static_cast<int16_t>(editor.icon.width());
+  header.height = static_cast<int16_t>(editor.icon.height());
   header.description.set(description);
   // Written beside the file and renamed over it: a failure leaves any old
   // file as it was. No file error is shown.
-  WriteIcsFile(name, header, editor.grid.cells());
+  WriteIcsFile(name, header, editor.icon.cells());
 }
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
@@ -29,8 +29,8 @@ void WriteIcs(Editor& editor, const std::string& description, const std::string&
 void WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
   Graph& graph = editor.graph;
   IcnHeader& header = editor.icn_header;
-  const int width = editor.grid.width();
-  const int height = editor.grid.height();
+  const int width = editor.icon.width();
+  const int height = editor.icon.height();
   header.width = static_cast<int16_t>(width);
   header.height = static_cast<int16_t>(height);
   header.description.set(description);
@@ -85,8 +85,8 @@ void LoadIcon(Editor& editor) {
   CellArray cells{};
   if (ReadIcsFile(names->ics, &header, &cells) != kDosOk || !IcsSizeValid(header)) return;
   editor.ics_header = header;
-  editor.grid.set_cells(cells);
-  editor.grid.set_size(header.width, header.height);
+  editor.icon.set_cells(cells);
+  editor.icon.set_size(header.width, header.height);
   editor.grid.RebuildGrid();
 }
 

@@ -214,9 +214,9 @@ TEST_F(IconFiles, LoadReplacesSizeAndAllCells) {
   EXPECT_EQ(run.grid().size_ratio(), 3);
   EXPECT_EQ(run.grid().drawing_colour(), 4);
   // "+" at ratio 3 after the load: 13 x 15, so cell (11, 1) comes into view.
-  EXPECT_EQ(run.grid().width(), 13);
-  EXPECT_EQ(run.grid().height(), 15);
-  EXPECT_EQ(run.grid().cells(), cells);
+  EXPECT_EQ(run.icon().width(), 13);
+  EXPECT_EQ(run.icon().height(), 15);
+  EXPECT_EQ(run.icon().cells(), cells);
   EXPECT_EQ(run.At(25, 13), 2);
   EXPECT_EQ(run.At(34, 24), 5);
   EXPECT_EQ(run.At(35, 13), 7);
@@ -254,10 +254,10 @@ TEST_F(IconFiles, LoadOfABadFileChangesNothing) {
     EditorRun run("click 226 100\nshot before\nkey l\ntype bad\nkey enter\nshot after\n");
     ASSERT_TRUE(run.ran_out()) << c.what << ": " << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << c.what;
-    EXPECT_EQ(run.grid().width(), 30) << c.what;
-    EXPECT_EQ(run.grid().height(), 25) << c.what;
-    EXPECT_EQ(run.grid().cell(10, 10), 1) << c.what;
-    EXPECT_EQ(run.grid().cell(2, 2), 0) << c.what;
+    EXPECT_EQ(run.icon().width(), 30) << c.what;
+    EXPECT_EQ(run.icon().height(), 25) << c.what;
+    EXPECT_EQ(run.icon().cell(10, 10), 1) << c.what;
+    EXPECT_EQ(run.icon().cell(2, 2), 0) << c.what;
     ::chmod("BAD.ICS", 0644);
   }
 }
@@ -270,8 +270,8 @@ TEST_F(IconFiles, SaveNewLoadRoundTripKeepsHiddenCells) {
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   EXPECT_EQ(ReadBytes("rt.ICS")[0], 29);
   EXPECT_EQ(ReadBytes("rt.ICS")[30 + CellIndex(30, 25)], 1);
-  EXPECT_EQ(run.grid().width(), 30);
-  EXPECT_EQ(run.grid().cell(30, 25), 1);
+  EXPECT_EQ(run.icon().width(), 30);
+  EXPECT_EQ(run.icon().cell(30, 25), 1);
   EXPECT_EQ(run.At(54, 37), 1);
 }
 

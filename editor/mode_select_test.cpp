@@ -113,11 +113,11 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
     // The editor as at program start: an empty 30 x 25 icon, ratio 1,
     // drawing colour 1, no remembered name.
     IconGrid& grid = run.grid();
-    EXPECT_EQ(grid.width(), 30);
-    EXPECT_EQ(grid.height(), 25);
+    EXPECT_EQ(run.icon().width(), 30);
+    EXPECT_EQ(run.icon().height(), 25);
     EXPECT_EQ(grid.size_ratio(), 1);
     EXPECT_EQ(grid.drawing_colour(), 1);
-    for (uint8_t cell : grid.cells()) ASSERT_EQ(cell, 0);
+    for (uint8_t cell : run.icon().cells()) ASSERT_EQ(cell, 0);
     EXPECT_TRUE(editor.file_name.empty());
 
     // The screen drawn anew for its size.
@@ -175,7 +175,7 @@ TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
                   choice + "shot after\n");
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << choice;
-    EXPECT_EQ(run.grid().cell(8, 4), 1) << choice;
+    EXPECT_EQ(run.icon().cell(8, 4), 1) << choice;
     EXPECT_EQ(run.editor().file_name, "keep") << choice;
   }
 }

@@ -52,7 +52,7 @@ TEST(PromptLine, EditsAcceptsAndCancels) {
 
 TEST(PromptLine, DrawsOnTheBottomLineAndRestoresIt) {
   EditorBench bench("type ab\nshot typing\nkey backspace\nshot erased\nkey enter\n");
-  bench.grid().set_cell(1, 1, 4);
+  bench.icon().set_cell(1, 1, 4);
   bench.grid().RedrawCells();
   const Screen before = bench.screen();
   std::string text = "Q";
@@ -102,7 +102,7 @@ TEST(Confirm, AYWithoutEnterLeavesTheQuestionOpen) {
 
 TEST(ShowHelp, DrawsTheTextAndRestoresTheScreen) {
   EditorBench bench("shot open\nclick 300 300 left\ndown both\nup\nshot still\nkey q\n");
-  bench.grid().set_cell(3, 3, 9);
+  bench.icon().set_cell(3, 3, 9);
   bench.grid().RedrawCells();
   const Screen before = bench.screen();
   ShowHelp(bench.editor());

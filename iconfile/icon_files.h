@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "iconfile/icon.h"
 #include "platform/dos_error.h"
 #include "platform/file_batch.h"
 
@@ -29,8 +30,6 @@
 //   47 ...    the image block as GetImage captured it
 namespace px {
 
-constexpr int kGridCells = 50;
-constexpr size_t kCellCount = kGridCells * kGridCells;
 constexpr size_t kIcsHeaderSize = 30;
 constexpr size_t kIcsFileSize = kIcsHeaderSize + kCellCount;
 constexpr size_t kIcnHeaderSize = 47;
@@ -68,12 +67,6 @@ struct IcnHeader {
   static IcnHeader Parse(std::span<const uint8_t, kIcnHeaderSize> bytes);
   std::array<uint8_t, kIcnHeaderSize> Serialize() const;
 };
-
-// Cells in file order: index (c - 1) * 50 + (r - 1).
-using CellArray = std::array<uint8_t, kCellCount>;
-inline size_t CellIndex(int column, int row) {
-  return static_cast<size_t>(column - 1) * kGridCells + static_cast<size_t>(row - 1);
-}
 
 // True when width and height both lie in 2..50, the sizes a grid can show.
 bool IcsSizeValid(const IcsHeader& header);
