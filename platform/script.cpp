@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 #include "platform/bios_keys.h"
@@ -67,126 +68,184 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Parses one line that holds an action; returns an error message or "".
-std::string ParseAction(std::string_view line, std::vector<ScriptAction>& actions,
-                        ScriptAction base, bool& saw_nomouse) {
-  size_t verb_end = 0;
-  while (verb_end < line.size() && !IsBlank(line[verb_end])) ++verb_end;
-  const std::string_view verb = line.substr(0, verb_end);
-  const std::string_view rest = line.substr(verb_end);
-  const std::vector<std::string_view> words = Words(rest);
+// One action line as its verb's parser sees it, and where its actions go.
+struct Line {
+  std::string_view verb;
+  std::string_view rest;                // everything after the verb
+  std::vector<std::string_view> words;  // the words of rest, up to a comment
+  std::vector<ScriptAction>& actions;
+  const ScriptAction& base;
+  bool& nomouse;
 
-  auto add = [&](ScriptStep step) -> ScriptAction& {
+  ScriptAction& Add(ScriptStep step) const {
     ScriptAction& action = actions.emplace_back(base);
     action.step = step;
     return action;
-  };
-  auto coordinates = [&](int& x, int& y) {
-    std::optional<int> vx, vy;
-    if (words.size() >= 2) {
-      vx = Number(words[0], -32768, 32767);
-      vy = Number(words[1], -32768, 32767);
-    }
+  }
+  // The first two words as screen coordinates.
+  bool Coordinates(int& x, int& y) const {
+    if (words.size() < 2) return false;
+    const std::optional<int> vx = Number(words[0], -32768, 32767);
+    const std::optional<int> vy = Number(words[1], -32768, 32767);
     if (!vx || !vy) return false;
     x = *vx;
     y = *vy;
     return true;
-  };
+  }
+};
 
-  const bool pointer = verb == "move" || verb == "down" || verb == "up" || verb == "click";
-  if (pointer && saw_nomouse) return "a script with nomouse has no pointer to move or press";
-  if (verb == "nomouse") {
-    if (!words.empty()) return "nomouse takes nothing after it";
-    if (!actions.empty()) return "nomouse must come before any action";
-    saw_nomouse = true;
+// A verb's parser: adds the line's actions, or returns an error message.
+using VerbParser = std::string (*)(const Line& line);
+
+std::string ParseNomouse(const Line& line) {
+  if (!line.words.empty()) return "nomouse takes nothing after it";
+  if (!line.actions.empty()) return "nomouse must come before any action";
+  line.nomouse = true;
+  return "";
+}
+
+std::string ParseMove(const Line& line) {
+  int x = 0, y = 0;
+  if (line.words.size() != 2 || !line.Coordinates(x, y)) return "move needs two numbers X Y";
+  ScriptAction& action = line.Add(ScriptStep::kMove);
+  action.x = x;
+  action.y = y;
+  return "";
+}
+
+std::string ParseDown(const Line& line) {
+  const std::optional<int> mask = line.words.size() == 1 ? Buttons(line.words[0]) : std::nullopt;
+  if (!mask) return "down needs one of left, right, middle, both";
+  line.Add(ScriptStep::kDown).buttons = *mask;
+  return "";
+}
+
+std::string ParseUp(const Line& line) {
+  std::optional<int> mask = kLeft | kRight | kMiddle;
+  if (line.words.size() > 1) return "up takes at most one of left, right, middle, both";
+  if (line.words.size() == 1) mask = Buttons(line.words[0]);
+  if (!mask) return "up takes one of left, right, middle, both, or nothing";
+  line.Add(ScriptStep::kUp).buttons = *mask;
+  return "";
+}
+
+std::string ParseClick(const Line& line) {
+  int x = 0, y = 0;
+  std::optional<int> mask = kLeft;
+  if (line.words.size() == 3) mask = Buttons(line.words[2]);
+  if (line.words.size() < 2 || line.words.size() > 3 || !line.Coordinates(x, y) || !mask) {
+    return "click needs X Y and may name left, right, middle or both";
+  }
+  ScriptAction& move = line.Add(ScriptStep::kMove);
+  move.x = x;
+  move.y = y;
+  line.Add(ScriptStep::kDown).buttons = *mask;
+  line.Add(ScriptStep::kUp).buttons = *mask;
+  return "";
+}
+
+// Keys the window takes for itself: they never reach the BIOS keyboard.
+struct WindowKey {
+  std::string_view name;
+  ScriptStep step;
+};
+constexpr WindowKey kWindowKeys[] = {
+    {"alt+enter", ScriptStep::kFullscreen},
+    {"f11", ScriptStep::kFullscreen},
+};
+
+std::string ParseKey(const Line& line) {
+  // The first word is literal, so "key #" types '#'.
+  const std::string_view arg = TrimLeft(line.rest);
+  size_t end = 0;
+  while (end < arg.size() && !IsBlank(arg[end])) ++end;
+  const std::string_view name = arg.substr(0, end);
+  if (name.empty() || !Words(arg.substr(end)).empty()) {
+    return "key needs one character or one key name";
+  }
+  if (name.size() == 1) {
+    const std::optional<BiosKey> key = KeyForChar(name[0]);
+    if (!key) return "key takes a printable character";
+    line.Add(ScriptStep::kKey).key = *key;
     return "";
   }
-  if (verb == "move") {
-    int x = 0, y = 0;
-    if (words.size() != 2 || !coordinates(x, y)) return "move needs two numbers X Y";
-    ScriptAction& action = add(ScriptStep::kMove);
-    action.x = x;
-    action.y = y;
-    return "";
-  }
-  if (verb == "down") {
-    std::optional<int> mask = words.size() == 1 ? Buttons(words[0]) : std::nullopt;
-    if (!mask) return "down needs one of left, right, middle, both";
-    add(ScriptStep::kDown).buttons = *mask;
-    return "";
-  }
-  if (verb == "up") {
-    std::optional<int> mask = kLeft | kRight | kMiddle;
-    if (words.size() > 1) return "up takes at most one of left, right, middle, both";
-    if (words.size() == 1) mask = Buttons(words[0]);
-    if (!mask) return "up takes one of left, right, middle, both, or nothing";
-    add(ScriptStep::kUp).buttons = *mask;
-    return "";
-  }
-  if (verb == "click") {
-    int x = 0, y = 0;
-    std::optional<int> mask = kLeft;
-    if (words.size() == 3) mask = Buttons(words[2]);
-    if (words.size() < 2 || words.size() > 3 || !coordinates(x, y) || !mask) {
-      return "click needs X Y and may name left, right, middle or both";
-    }
-    ScriptAction& move = add(ScriptStep::kMove);
-    move.x = x;
-    move.y = y;
-    add(ScriptStep::kDown).buttons = *mask;
-    add(ScriptStep::kUp).buttons = *mask;
-    return "";
-  }
-  if (verb == "key") {
-    // The first word is literal, so "key #" types '#'.
-    const std::string_view arg = TrimLeft(rest);
-    size_t end = 0;
-    while (end < arg.size() && !IsBlank(arg[end])) ++end;
-    const std::string_view name = arg.substr(0, end);
-    const std::vector<std::string_view> more = Words(arg.substr(end));
-    if (name.empty() || !more.empty()) return "key needs one character or one key name";
-    if (Lower(name) == "alt+enter" || Lower(name) == "f11") {
-      add(ScriptStep::kFullscreen);
+  const std::string lower = Lower(name);
+  for (const WindowKey& window_key : kWindowKeys) {
+    if (window_key.name == lower) {
+      line.Add(window_key.step);
       return "";
     }
-    std::optional<BiosKey> key;
-    if (name.size() == 1) {
-      key = KeyForChar(name[0]);
-      if (!key) return "key takes a printable character";
-    } else {
-      key = KeyForName(Lower(name));
-      if (!key) return "unknown key name '" + std::string(name) + "'";
-    }
-    add(ScriptStep::kKey).key = *key;
-    return "";
   }
-  if (verb == "type") {
-    std::string_view text = rest;
-    if (!text.empty()) text.remove_prefix(1);  // the blank after "type"
-    if (text.empty()) return "type needs the text to type";
-    for (char c : text) {
-      if (!KeyForChar(c)) return "type takes printable ASCII characters only";
-    }
-    for (char c : text) add(ScriptStep::kKey).key = *KeyForChar(c);
-    return "";
+  const std::optional<BiosKey> key = KeyForName(lower);
+  if (!key) return "unknown key name '" + std::string(name) + "'";
+  line.Add(ScriptStep::kKey).key = *key;
+  return "";
+}
+
+std::string ParseType(const Line& line) {
+  std::string_view text = line.rest;
+  if (!text.empty()) text.remove_prefix(1);  // the blank after "type"
+  if (text.empty()) return "type needs the text to type";
+  for (char c : text) {
+    if (!KeyForChar(c)) return "type takes printable ASCII characters only";
   }
-  if (verb == "shot") {
-    if (words.size() != 1) return "shot needs one file name";
-    add(ScriptStep::kShot).file = std::string(words[0]);
-    return "";
-  }
-  if (verb == "close") {
-    if (!words.empty()) return "close takes nothing after it";
-    add(ScriptStep::kClose);
-    return "";
-  }
-  if (verb == "wait") {
-    std::optional<int> polls = words.size() == 1 ? Number(words[0], 0, kMaxWait) : std::nullopt;
-    if (!polls) return "wait needs a number of polls from 0 to " + std::to_string(kMaxWait);
-    add(ScriptStep::kWait).polls = *polls;
-    return "";
-  }
-  return "unknown action '" + std::string(verb) + "'";
+  for (char c : text) line.Add(ScriptStep::kKey).key = *KeyForChar(c);
+  return "";
+}
+
+std::string ParseShot(const Line& line) {
+  if (line.words.size() != 1) return "shot needs one file name";
+  line.Add(ScriptStep::kShot).file = std::string(line.words[0]);
+  return "";
+}
+
+std::string ParseWait(const Line& line) {
+  const std::optional<int> polls =
+      line.words.size() == 1 ? Number(line.words[0], 0, kMaxWait) : std::nullopt;
+  if (!polls) return "wait needs a number of polls from 0 to " + std::to_string(kMaxWait);
+  line.Add(ScriptStep::kWait).polls = *polls;
+  return "";
+}
+
+// A verb that is one action and takes no arguments.
+template <ScriptStep kStep>
+std::string ParseBare(const Line& line) {
+  if (!line.words.empty()) return std::string(line.verb) + " takes nothing after it";
+  line.Add(kStep);
+  return "";
+}
+
+struct Verb {
+  std::string_view name;
+  bool pointer;  // moves or presses: refused in a script with nomouse
+  VerbParser parse;
+};
+
+constexpr Verb kVerbs[] = {
+    {"move", true, ParseMove},
+    {"down", true, ParseDown},
+    {"up", true, ParseUp},
+    {"click", true, ParseClick},
+    {"key", false, ParseKey},
+    {"type", false, ParseType},
+    {"shot", false, ParseShot},
+    {"wait", false, ParseWait},
+    {"close", false, ParseBare<ScriptStep::kClose>},
+    {"nomouse", false, ParseNomouse},
+};
+
+// Parses one line that holds an action; returns an error message or "".
+std::string ParseAction(std::string_view text, std::vector<ScriptAction>& actions,
+                        const ScriptAction& base, bool& nomouse) {
+  size_t verb_end = 0;
+  while (verb_end < text.size() && !IsBlank(text[verb_end])) ++verb_end;
+  const std::string_view verb = text.substr(0, verb_end);
+  const auto found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                  [verb](const Verb& v) { return v.name == verb; });
+  if (found == std::end(kVerbs)) return "unknown action '" + std::string(verb) + "'";
+  if (found->pointer && nomouse) return "a script with nomouse has no pointer to move or press";
+  const std::string_view rest = text.substr(verb_end);
+  return found->parse(Line{verb, rest, Words(rest), actions, base, nomouse});
 }
 
 }  // namespace
