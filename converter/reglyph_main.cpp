@@ -10,9 +10,37 @@
 #include "converter/converter.h"
 #include "converter/file_names.h"
 #include "platform/host_display.h"
+#include "platform/suite_version.h"
+
+namespace {
+
+constexpr std::string_view kHelp[] = {
+    "Usage: reglyph [--adapter=NAME] [--] FILE-OR-PATTERN...",
+    "Converts ICS icon sources into ICN images drawn in the best mode of the",
+    "emulated PC's graphics adapter; each ICN file is written in the current",
+    "directory. A name may hold the DOS wildcards * and ?.",
+    "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga (the",
+    "                  default), pc3270",
+    "  --              every later argument is a name",
+    "  --help          this text",
+    "  --version       the version of the suite",
+    "Exit code: 0 done; 1 the usage text (no name given, or nothing matches) or",
+    "a refused option; otherwise the DOS error number of a failed file operation",
+    "(\"Runtime error N at PLACE.\").",
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    for (std::string_view line : kHelp) std::cout << line << '\n';
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "reglyph " << px::kSuiteVersion << '\n';
+    return 0;
+  }
   px::CommandLine line = px::ParseCommandLine(args);
   if (!line.error.empty()) {
     std::cerr << "reglyph: " << line.error << "\n";

@@ -33,8 +33,8 @@ EditorCommandLine Refuse(std::string error) {
 EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& args) {
   EditorCommandLine result;
   for (std::string_view arg : args) {
-    if (arg == "--help") {
-      result.action = CommandLineAction::kHelp;
+    if (arg == "--help" || arg == "--version") {
+      result.action = arg == "--help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
       return result;
     }
     if (!TakeAdapter(arg, result))
@@ -48,8 +48,8 @@ EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args
   EditorCommandLine result;
   bool have_script = false;
   for (std::string_view arg : args) {
-    if (arg == "--help") {
-      result.action = CommandLineAction::kHelp;
+    if (arg == "--help" || arg == "--version") {
+      result.action = arg == "--help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
       return result;
     }
     if (TakeAdapter(arg, result)) {
@@ -75,6 +75,7 @@ std::vector<std::string_view> EditorUsage() {
       "  --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,",
       "                  ega64, egamono, herc, att400, vga (the default), pc3270",
       "  --help          this text",
+      "  --version       the version of the suite",
       "Without a mouse (no display) the editor ends with exit code 1.",
       "pixellary-play [--adapter=NAME] SCRIPT replays a script of pointer and key",
       "actions in the editor; see pixellary-play --help.",
@@ -90,6 +91,7 @@ std::vector<std::string_view> PlayUsage() {
       "(an indexed PNG of the screen), and nomouse on the first line.",
       "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270",
       "  --help          this text",
+      "  --version       the version of the suite",
       "Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot",
       "run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a",
       "script that cannot be read or does not parse, a shot that cannot be",

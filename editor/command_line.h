@@ -9,7 +9,7 @@
 // The command lines of pixellary and pixellary-play.
 namespace px {
 
-enum class CommandLineAction { kRun, kHelp, kRefuse };
+enum class CommandLineAction { kRun, kHelp, kVersion, kRefuse };
 
 struct EditorCommandLine {
   CommandLineAction action = CommandLineAction::kRun;
@@ -18,9 +18,9 @@ struct EditorCommandLine {
   std::string error;   // kRefuse: what was wrong, naming the argument
 };
 
-// pixellary [--adapter=NAME] | --help
+// pixellary [--adapter=NAME] | --help | --version
 EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& args);
-// pixellary-play [--adapter=NAME] SCRIPT | --help
+// pixellary-play [--adapter=NAME] SCRIPT | --help | --version
 EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args);
 
 // Usage texts, one line an element.

@@ -18,6 +18,8 @@ TEST(EditorCommandLine, OptionsAndRefusals) {
       {{"--adapter=EGA64"}, CommandLineAction::kRun, Adapter::kEga64, ""},
       {{"--help"}, CommandLineAction::kHelp, Adapter::kVga, ""},
       {{"--adapter=ega", "--help"}, CommandLineAction::kHelp, Adapter::kEga, ""},
+      {{"--version"}, CommandLineAction::kVersion, Adapter::kVga, ""},
+      {{"--version", "ICON.ICS"}, CommandLineAction::kVersion, Adapter::kVga, ""},
       {{"--adapter=8514"}, CommandLineAction::kRefuse, Adapter::kVga, "\"8514\""},
       {{"--adapter="}, CommandLineAction::kRefuse, Adapter::kVga, "unknown adapter"},
       {{"ICON.ICS"}, CommandLineAction::kRefuse, Adapter::kVga, "\"ICON.ICS\""},
@@ -40,6 +42,7 @@ TEST(PlayCommandLine, OneScriptAndAnAdapter) {
   EXPECT_EQ(parsed.script, "demo.txt");
 
   EXPECT_EQ(ParsePlayCommandLine({"--help"}).action, CommandLineAction::kHelp);
+  EXPECT_EQ(ParsePlayCommandLine({"demo.txt", "--version"}).action, CommandLineAction::kVersion);
   for (const std::vector<std::string_view>& bad : {std::vector<std::string_view>{},
                                                    {"a.txt", "b.txt"},
                                                    {"--fast", "a.txt"},

@@ -9,10 +9,15 @@
 #include "platform/host_display.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/suite_version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const px::EditorCommandLine command = px::ParseEditorCommandLine(args);
+  if (command.action == px::CommandLineAction::kVersion) {
+    std::cout << "pixellary " << px::kSuiteVersion << '\n';
+    return 0;
+  }
   if (command.action != px::CommandLineAction::kRun) {
     const bool help = command.action == px::CommandLineAction::kHelp;
     px::Console out(help ? std::cout : std::cerr);

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/scripted_display.h"
+#include "platform/suite_version.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ int Fail(std::string_view message) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const px::EditorCommandLine command = px::ParsePlayCommandLine(args);
+  if (command.action == px::CommandLineAction::kVersion) {
+    std::cout << "pixellary-play " << px::kSuiteVersion << '\n';
+    return 0;
+  }
   if (command.action != px::CommandLineAction::kRun) {
     const bool help = command.action == px::CommandLineAction::kHelp;
     px::Console out(help ? std::cout : std::cerr);
