@@ -1,7 +1,6 @@
 // The host window: SDL2 shows the screen and brings in the host's pointer and
-// keyboard. The only place besides sdl_keys.cpp that knows SDL.
-
-#include <SDL.h>
+// keyboard. With sdl_keys.cpp and sdl_library.cpp, the only place that knows
+// SDL.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/presenter.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_library.h"
 #include "platform/window_geometry.h"
 
 namespace px {
@@ -33,12 +33,12 @@ constexpr uint64_t kFrameMs = 16;
 // cheaper.
 bool IsSoftwareGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (sdl::GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
   const std::string_view name = info.name;
   if (name != "opengl" && name != "opengles2") return false;
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
-  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  auto get_string = reinterpret_cast<GetString>(sdl::GL_GetProcAddress("glGetString"));
   if (get_string == nullptr) return false;
   const unsigned char* text = get_string(kGlRenderer);
   if (text == nullptr) return false;
@@ -71,15 +71,15 @@ class SdlDisplay final : public Display {
  public:
   SdlDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
     SDL_RendererInfo info;
-    targets_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+    targets_ = sdl::GetRendererInfo(renderer_, &info) == 0 &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
 
   ~SdlDisplay() override {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    if (scaled_ != nullptr) sdl::DestroyTexture(scaled_);
+    if (frame_ != nullptr) sdl::DestroyTexture(frame_);
+    sdl::DestroyRenderer(renderer_);
+    sdl::DestroyWindow(window_);
     // SDL stays initialised until the process ends: SDL_Quit would unload the
     // X11 libraries it loaded, leaving their caches behind as leaks.
   }
@@ -87,7 +87,7 @@ class SdlDisplay final : public Display {
   bool has_mouse() const override { return true; }
   bool has_keyboard() const override { return true; }
   void SetTitle(std::string_view title) override {
-    SDL_SetWindowTitle(window_, std::string(title).c_str());
+    sdl::SetWindowTitle(window_, std::string(title).c_str());
   }
 
   void Poll(PollKind, Machine& machine) override {
@@ -95,7 +95,7 @@ class SdlDisplay final : public Display {
     if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp())
       Warp(*warp, machine);
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) news |= Handle(event, machine);
+    while (sdl::PollEvent(&event) != 0) news |= Handle(event, machine);
     news |= Refresh(machine);
     if (news) {
       empty_polls_ = 0;
@@ -104,10 +104,10 @@ class SdlDisplay final : public Display {
       // a waiting picture is due.
       uint32_t wait_ms = kWaitMs;
       if (present_due_ || picture_due_) {
-        const uint64_t since = SDL_GetTicks64() - last_present_ms_;
+        const uint64_t since = sdl::GetTicks64() - last_present_ms_;
         wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
       }
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) Handle(event, machine);
+      if (sdl::WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) Handle(event, machine);
       Refresh(machine);
     }
   }
@@ -128,7 +128,7 @@ class SdlDisplay final : public Display {
 
   PixelRect WindowPicture() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl::GetWindowSize(window_, &w, &h);
     return FitPicture(w, h);
   }
 
@@ -141,11 +141,11 @@ class SdlDisplay final : public Display {
   void Warp(PointerPosition to, Machine& machine) {
     // Only a pointer inside the window is moved; SDL may not manage it at
     // all (Wayland), and the device keeps its own position either way.
-    if (SDL_GetMouseFocus() != window_) return;
+    if (sdl::GetMouseFocus() != window_) return;
     int sw = 0, sh = 0;
     ScreenSize(machine, sw, sh);
     const ScreenPoint at = ScreenToWindow(to.x, to.y, WindowPicture(), sw, sh);
-    SDL_WarpMouseInWindow(window_, at.x, at.y);
+    sdl::WarpMouseInWindow(window_, at.x, at.y);
     warp_target_ = at;
   }
 
@@ -180,7 +180,7 @@ class SdlDisplay final : public Display {
           machine.keys().Push(*key);
         return true;
       case SDL_TEXTINPUT:
-        if ((SDL_GetModState() & KMOD_ALT) != 0) return true;
+        if ((sdl::GetModState() & KMOD_ALT) != 0) return true;
         for (const BiosKey& key : KeysForText(event.text.text)) machine.keys().Push(key);
         return true;
       case SDL_WINDOWEVENT:
@@ -222,7 +222,7 @@ class SdlDisplay final : public Display {
     screen_version_ = screen.version();
     pointer_ = pointer;
     if (changed) picture_due_ = true;
-    if ((picture_due_ || present_due_) && SDL_GetTicks64() - last_present_ms_ >= kFrameMs) {
+    if ((picture_due_ || present_due_) && sdl::GetTicks64() - last_present_ms_ >= kFrameMs) {
       if (picture_due_ && presenter_.Update(screen, pointer)) Upload();
       picture_due_ = false;
       Present();
@@ -231,8 +231,8 @@ class SdlDisplay final : public Display {
   }
 
   void DropTextures() {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    if (scaled_ != nullptr) sdl::DestroyTexture(scaled_);
+    if (frame_ != nullptr) sdl::DestroyTexture(frame_);
     scaled_ = nullptr;
     frame_ = nullptr;
   }
@@ -242,16 +242,16 @@ class SdlDisplay final : public Display {
       DropTextures();
       frame_w_ = presenter_.width();
       frame_h_ = presenter_.height();
-      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame_w_, frame_h_);
+      frame_ = sdl::CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  frame_w_, frame_h_);
       if (frame_ == nullptr) return;
-      SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-      SDL_UpdateTexture(frame_, nullptr, presenter_.pixels().data(), frame_w_ * 4);
+      sdl::SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+      sdl::UpdateTexture(frame_, nullptr, presenter_.pixels().data(), frame_w_ * 4);
       return;
     }
     const PixelRect dirty = presenter_.dirty();
     const SDL_Rect rect{dirty.x, dirty.y, dirty.w, dirty.h};
-    SDL_UpdateTexture(frame_, &rect, presenter_.Row(dirty.y) + dirty.x, frame_w_ * 4);
+    sdl::UpdateTexture(frame_, &rect, presenter_.Row(dirty.y) + dirty.x, frame_w_ * 4);
   }
 
   // Nearest-neighbour by whole factors into the intermediate picture, then
@@ -262,7 +262,7 @@ class SdlDisplay final : public Display {
       if (frame_ == nullptr) return;
     }
     int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    sdl::GetRendererOutputSize(renderer_, &out_w, &out_h);
     const PixelRect picture = FitPicture(out_w, out_h);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_Texture* source = frame_;
@@ -271,24 +271,24 @@ class SdlDisplay final : public Display {
       const int w = frame_w_ * factors.x;
       const int h = frame_h_ * factors.y;
       if (scaled_ == nullptr || scaled_w_ != w || scaled_h_ != h) {
-        if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+        if (scaled_ != nullptr) sdl::DestroyTexture(scaled_);
         scaled_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            sdl::CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         scaled_w_ = w;
         scaled_h_ = h;
-        if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+        if (scaled_ != nullptr) sdl::SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
       }
-      if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
+      if (scaled_ != nullptr && sdl::SetRenderTarget(renderer_, scaled_) == 0) {
+        sdl::RenderCopy(renderer_, frame_, nullptr, nullptr);
+        sdl::SetRenderTarget(renderer_, nullptr);
         source = scaled_;
       }
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-    last_present_ms_ = SDL_GetTicks64();
+    sdl::SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl::RenderClear(renderer_);
+    sdl::RenderCopy(renderer_, source, nullptr, &target);
+    sdl::RenderPresent(renderer_);
+    last_present_ms_ = sdl::GetTicks64();
     present_due_ = false;
   }
 
@@ -324,46 +324,47 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     return std::make_unique<NullDisplay>();
   }
+  if (!sdl::Load()) return std::make_unique<NullDisplay>();
   // SDL would turn Ctrl+C into a quit event, which the window ignores.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl::SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The click that gives the window the focus is a click too.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::make_unique<NullDisplay>();
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  sdl::SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (sdl::Init(SDL_INIT_VIDEO) != 0) return std::make_unique<NullDisplay>();
+  const std::string_view driver = sdl::GetCurrentVideoDriver() ? sdl::GetCurrentVideoDriver() : "";
   if (driver == "offscreen" || driver == "dummy") {
-    SDL_Quit();
+    sdl::Quit();
     return std::make_unique<NullDisplay>();
   }
   const std::string name(title);
   SDL_Window* window =
-      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                       kWindowHeight, SDL_WINDOW_RESIZABLE);
+      sdl::CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                        kWindowHeight, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
-    SDL_Quit();
+    sdl::Quit();
     return std::make_unique<NullDisplay>();
   }
   SDL_Renderer* renderer = nullptr;
   if (MayHaveGpu()) {
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = sdl::CreateRenderer(window, -1, 0);
     if (renderer != nullptr && IsSoftwareGl(renderer)) {
-      SDL_DestroyRenderer(renderer);
+      sdl::DestroyRenderer(renderer);
       renderer = nullptr;
     }
   }
   if (renderer == nullptr) {
     // The window's own surface, not one more OpenGL context under it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    sdl::SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = sdl::CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer == nullptr) {
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    sdl::DestroyWindow(window);
+    sdl::Quit();
     return std::make_unique<NullDisplay>();
   }
-  SDL_SetWindowMinimumSize(window, 160, 120);
+  sdl::SetWindowMinimumSize(window, 160, 120);
   // The driver draws the pointer itself, over the picture.
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
+  sdl::ShowCursor(SDL_DISABLE);
+  sdl::StartTextInput();
   return std::make_unique<SdlDisplay>(window, renderer);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL.h>
+
+// SDL2 loaded at run time, when a window is about to open: the programs that
+// never open one never load it (nor the X11, Wayland and sound libraries it
+// brings). Each function SDL_Name is called as sdl::Name.
+namespace px::sdl {
+
+#define PX_SDL_FUNCTIONS(X)                                                                       \
+  X(CreateColorCursor)                                                                            \
+  X(CreateRGBSurfaceWithFormat) X(CreateRenderer) X(CreateTexture) X(CreateWindow)                \
+      X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(FreeSurface)          \
+          X(GL_GetProcAddress) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetModState)  \
+              X(GetMouseFocus) X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64)          \
+                  X(GetWindowBordersSize) X(GetWindowDisplayIndex) X(GetWindowFlags)              \
+                      X(GetWindowSize) X(GetWindowSurface) X(Init) X(PollEvent) X(Quit)           \
+                          X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetCursor) X(SetHint)   \
+                              X(SetRenderDrawColor) X(SetRenderTarget) X(SetTextureScaleMode)     \
+                                  X(SetWindowFullscreen) X(SetWindowIcon) X(SetWindowMinimumSize) \
+                                      X(SetWindowSize) X(SetWindowTitle) X(ShowCursor)            \
+                                          X(StartTextInput) X(UpdateTexture)                      \
+                                              X(UpdateWindowSurfaceRects) X(WaitEventTimeout)     \
+                                                  X(WarpMouseInWindow)
+
+#define PX_SDL_DECLARE(name) inline decltype(&::SDL_##name) name = nullptr;
+PX_SDL_FUNCTIONS(PX_SDL_DECLARE)
+#undef PX_SDL_DECLARE
+
+// Loads the library and every function above, once; false when it or any of
+// them is missing (then no window can open).
+bool Load();
+
+}  // namespace px::sdl
