@@ -82,7 +82,7 @@ void Walk(benchmark::State& state) {
       }
       benchmark::DoNotOptimize(image.data());
     }
-    reader.Close();
+    if (!reader.Close().ok()) state.SkipWithError("close");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scratch.bytes()));
   state.SetItemsProcessed(state.iterations() * kMembers);

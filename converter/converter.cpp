@@ -16,10 +16,6 @@ constexpr int kLinkedDrivers[] = {kCGA, kEGA, kHercMono, kATT400, kPC3270};
 // icon and its blank right column and bottom row.
 constexpr int kSquareSpan = kGridCells;
 
-std::string Place(std::string_view operation, std::string_view file) {
-  return std::string(operation) + " " + std::string(file);
-}
-
 }  // namespace
 
 void ShowUsage(Console& console) {
@@ -55,7 +51,7 @@ int Converter::Run(const FileNameTable& table) {
   // is converted rather than leave the user believing it was.
   if (!table.unmatched.empty()) {
     const UnmatchedPattern& first = table.unmatched.front();
-    Stop(first.error, Place("find", first.pattern));
+    Stop(DosResult::Fail(first.error, "find", first.pattern));
   }
 
   graph_.InitGraph(driver_, mode_, "");
@@ -85,10 +81,7 @@ int Converter::Run(const FileNameTable& table) {
 
 void Converter::ConvertIcon(const FileEntry& entry) {
   const std::string source = entry.path();
-  const char* place = "";
-  if (int error = ReadIcsFile(source, &ics_, &cells_, &place); error != kDosOk) {
-    Stop(error, Place(place, source));
-  }
+  if (DosResult read = ReadIcsFile(source, &ics_, &cells_); !read.ok()) Stop(read);
   // A size the grid cannot show would draw outside the cleared square, read
   // past a column of the cell array and capture more than the square holds.
   if (!IcsSizeValid(ics_)) {
@@ -119,21 +112,21 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   std::vector<uint8_t> image(icn.image_size);
   graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
 
-  if (int error = WriteIcnFile(written_, output, icn, image, &place); error != kDosOk) {
-    Stop(error, Place(place, output));
+  if (DosResult written = WriteIcnFile(written_, output, icn, image); !written.ok()) {
+    Stop(written);
   }
 }
 
 void Converter::CommitWritten() {
   std::string failed;
   if (int error = written_.Commit(&failed); error != kDosOk) {
-    RuntimeErrorStop(machine_.console(), error, Place("close", failed));
+    RuntimeErrorStop(machine_.console(), DosResult::Fail(error, "close", failed));
   }
 }
 
-void Converter::Stop(int error, const std::string& place) {
+void Converter::Stop(const DosResult& failure) {
   CommitWritten();
-  RuntimeErrorStop(machine_.console(), error, place);
+  RuntimeErrorStop(machine_.console(), failure);
 }
 
 void Converter::StopInvalid(const std::string& line) {

@@ -47,7 +47,7 @@ class Converter {
   // Puts the ICN files written so far in place; a failure is a stop.
   void CommitWritten();
   // Every stop of a run first puts in place the files converted before it.
-  [[noreturn]] void Stop(int error, const std::string& place);
+  [[noreturn]] void Stop(const DosResult& failure);
   [[noreturn]] void StopInvalid(const std::string& line);
 
   Machine& machine_;

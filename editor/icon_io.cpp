@@ -21,7 +21,7 @@ void WriteIcs(Editor& editor, const std::string& description, const std::string&
   header.description.set(description);
   // Written beside the file and renamed over it: a failure leaves any old
   // file as it was. No file error is shown.
-  WriteIcsFile(name, header, editor.icon.cells());
+  WriteIcsFile(name, header, editor.icon.cells()).Ignore();
 }
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
@@ -43,7 +43,8 @@ void WriteIcn(Editor& editor, const std::string& description, const std::string&
   editor.mouse.HideMouse();
   if (!image.empty()) graph.GetImage(x1, y1, x1 + width, y1 + height, image.data());
   editor.mouse.ShowMouse();
-  WriteIcnFile(name, header, image);
+  // No file error is shown, as for the ICS file.
+  WriteIcnFile(name, header, image).Ignore();
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void LoadIcon(Editor& editor) {
   // size the grid cannot show changes nothing.
   IcsHeader header;
   CellArray cells{};
-  if (ReadIcsFile(names->ics, &header, &cells) != kDosOk || !IcsSizeValid(header)) return;
+  if (!ReadIcsFile(names->ics, &header, &cells).ok() || !IcsSizeValid(header)) return;
   editor.ics_header = header;
   editor.icon.set_cells(cells);
   editor.icon.set_size(header.width, header.height);

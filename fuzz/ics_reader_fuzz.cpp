@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   px::fuzz::WriteFuzzFile("IN.ICS", data, size);
   px::IcsHeader header;
   px::CellArray cells{};
-  const char* place = nullptr;
-  int error = px::ReadIcsFile("IN.ICS", &header, &cells, &place);
+  const int error = px::ReadIcsFile("IN.ICS", &header, &cells).error();
   if (size < px::kIcsFileSize) {
     Check(error == px::kDosShortRead);
     return 0;
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)px::IcsSizeValid(header);
   Check(header.description.text().size() <= px::kDescriptionCapacity);
 
-  Check(px::WriteIcsFile("OUT.ICS", header, cells, &place) == px::kDosOk);
+  Check(px::WriteIcsFile("OUT.ICS", header, cells).ok());
   std::ifstream in("OUT.ICS", std::ios::binary);
   std::vector<uint8_t> written(std::istreambuf_iterator<char>(in), {});
   Check(written.size() == px::kIcsFileSize);

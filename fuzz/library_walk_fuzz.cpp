@@ -96,7 +96,8 @@ void CheckEnding(const px::CommandResult& result, Shape shape) {
   switch (shape) {
     case Shape::kNotLibrary: Check(result.exit_code == 1 && result.failure.ok()); break;
     case Shape::kBroken:
-      Check(result.failure.error == px::kDosShortRead && result.failure.place == "read FUZZ.LIB");
+      Check(result.failure.error() == px::kDosShortRead &&
+            result.failure.place() == "read FUZZ.LIB");
       break;
     case Shape::kSound: Check(result.exit_code == 0 && result.failure.ok()); break;
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_file.h"
 #include "platform/little_endian.h"
+#include "platform/pending_file.h"
 
 namespace px {
 
@@ -64,71 +66,73 @@ bool IcsSizeValid(const IcsHeader& header) {
          header.height <= kGridCells;
 }
 
-namespace {
-
-int Fail(const char** place, const char* what, int error) {
-  if (place != nullptr) *place = what;
-  return error;
-}
-
-}  // namespace
-
-int ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells, const char** place) {
+DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells) {
   DosFile file;
-  if (int error = file.OpenReadWrite(name); error != kDosOk) return Fail(place, "open", error);
+  if (int error = file.OpenReadWrite(name); error != kDosOk) {
+    return DosResult::Fail(error, "open", name);
+  }
   // The header and the cells in one read.
   std::array<uint8_t, kIcsFileSize> bytes{};
-  if (int error = file.ReadExact(bytes); error != kDosOk) return Fail(place, "read", error);
-  if (int error = file.Close(); error != kDosOk) return Fail(place, "close", error);
+  if (int error = file.ReadExact(bytes); error != kDosOk) {
+    return DosResult::Fail(error, "read", name);
+  }
+  if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
   *header =
       IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
   std::copy(bytes.begin() + kIcsHeaderSize, bytes.end(), cells->begin());
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells,
-                 const char** place) {
+DosResult WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells) {
   PendingFile pending;
-  if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
+  if (int error = pending.Begin(name); error != kDosOk) {
+    return DosResult::Fail(error, "create", name);
+  }
   auto head = header.Serialize();
-  if (int error = pending.file().WriteExact(head); error != kDosOk)
-    return Fail(place, "write", error);
-  if (int error = pending.file().WriteExact(cells); error != kDosOk)
-    return Fail(place, "write", error);
-  if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
-  return kDosOk;
+  if (int error = pending.file().WriteExact(head); error != kDosOk) {
+    return DosResult::Fail(error, "write", name);
+  }
+  if (int error = pending.file().WriteExact(cells); error != kDosOk) {
+    return DosResult::Fail(error, "write", name);
+  }
+  return DosResult::From(pending.Commit(), "close", name);
 }
 
 namespace {
 
 // The header and the image block in one write.
-int WriteIcn(DosFile& file, const IcnHeader& header, std::span<const uint8_t> image,
-             const char** place) {
+DosResult WriteIcn(DosFile& file, std::string_view name, const IcnHeader& header,
+                   std::span<const uint8_t> image) {
   auto head = header.Serialize();
   std::vector<uint8_t> bytes(head.begin(), head.end());
   bytes.insert(bytes.end(), image.begin(), image.end());
-  if (int error = file.WriteExact(bytes); error != kDosOk) return Fail(place, "write", error);
-  return kDosOk;
+  return DosResult::From(file.WriteExact(bytes), "write", name);
 }
 
 }  // namespace
 
-int WriteIcnFile(std::string_view name, const IcnHeader& header, std::span<const uint8_t> image,
-                 const char** place) {
+DosResult WriteIcnFile(std::string_view name, const IcnHeader& header,
+                       std::span<const uint8_t> image) {
   PendingFile pending;
-  if (int error = pending.Begin(name); error != kDosOk) return Fail(place, "create", error);
-  if (int error = WriteIcn(pending.file(), header, image, place); error != kDosOk) return error;
-  if (int error = pending.Commit(); error != kDosOk) return Fail(place, "close", error);
-  return kDosOk;
+  if (int error = pending.Begin(name); error != kDosOk) {
+    return DosResult::Fail(error, "create", name);
+  }
+  if (DosResult result = WriteIcn(pending.file(), name, header, image); !result.ok()) {
+    return result;
+  }
+  return DosResult::From(pending.Commit(), "close", name);
 }
 
-int WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
-                 std::span<const uint8_t> image, const char** place) {
+DosResult WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
+                       std::span<const uint8_t> image) {
   PendingFile* pending = nullptr;
-  if (int error = batch.Begin(name, &pending); error != kDosOk) return Fail(place, "create", error);
-  if (int error = WriteIcn(pending->file(), header, image, place); error != kDosOk) return error;
-  if (int error = batch.Finish(); error != kDosOk) return Fail(place, "close", error);
-  return kDosOk;
+  if (int error = batch.Begin(name, &pending); error != kDosOk) {
+    return DosResult::Fail(error, "create", name);
+  }
+  if (DosResult result = WriteIcn(pending->file(), name, header, image); !result.ok()) {
+    return result;
+  }
+  return DosResult::From(batch.Finish(), "close", name);
 }
 
 }  // namespace px

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "iconfile/icon.h"
-#include "platform/dos_error.h"
+#include "platform/dos_result.h"
 #include "platform/file_batch.h"
 
 // The two icon file forms. All integers little-endian; a text field is a
@@ -72,22 +72,20 @@ struct IcnHeader {
 bool IcsSizeValid(const IcsHeader& header);
 
 // Reads an ICS file: opened for reading and writing, the 30-byte header, then
-// the 2500 cells. Returns a DOS error number; *place names the operation that
-// failed ("open", "read", "close").
-int ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells,
-                const char** place = nullptr);
+// the 2500 cells. A failure's place is the operation ("open", "read",
+// "close") and the name as given.
+DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells);
 
 // Writes an ICS file, replacing any file of that name atomically.
-int WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells,
-                 const char** place = nullptr);
+DosResult WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells);
 
 // Writes an ICN file (header then image block), replacing any file of that
 // name atomically. The header's image size must equal image.size().
-int WriteIcnFile(std::string_view name, const IcnHeader& header, std::span<const uint8_t> image,
-                 const char** place = nullptr);
+DosResult WriteIcnFile(std::string_view name, const IcnHeader& header,
+                       std::span<const uint8_t> image);
 // As WriteIcnFile, as one file of a batch: the file is in place once the
 // batch is committed.
-int WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
-                 std::span<const uint8_t> image, const char** place = nullptr);
+DosResult WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
+                       std::span<const uint8_t> image);
 
 }  // namespace px

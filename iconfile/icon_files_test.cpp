@@ -32,7 +32,7 @@ TEST_F(IconFilesTest, IcsRoundTripKeepsEveryByte) {
   WriteBytes("icon1.ics", fixture);
   IcsHeader header;
   CellArray cells{};
-  ASSERT_EQ(ReadIcsFile("ICON1.ICS", &header, &cells), kDosOk);
+  ASSERT_EQ(ReadIcsFile("ICON1.ICS", &header, &cells).error(), kDosOk);
   EXPECT_EQ(header.width, 30);
   EXPECT_EQ(header.height, 25);
   EXPECT_EQ(header.description.text(), "Small disk");
@@ -40,28 +40,29 @@ TEST_F(IconFilesTest, IcsRoundTripKeepsEveryByte) {
   EXPECT_EQ(cells[50], 4);
   EXPECT_EQ(cells[2499], 9);
 
-  ASSERT_EQ(WriteIcsFile("copy.ics", header, cells), kDosOk);
+  ASSERT_EQ(WriteIcsFile("copy.ics", header, cells).error(), kDosOk);
   EXPECT_EQ(ReadBytes("copy.ics"), fixture);
 }
 
 TEST_F(IconFilesTest, ReadFailuresNameTheirPlace) {
   IcsHeader header;
   CellArray cells{};
-  const char* place = nullptr;
-  EXPECT_EQ(ReadIcsFile("none.ics", &header, &cells, &place), kDosFileNotFound);
-  EXPECT_STREQ(place, "open");
+  DosResult missing = ReadIcsFile("none.ics", &header, &cells);
+  EXPECT_EQ(missing.error(), kDosFileNotFound);
+  EXPECT_EQ(missing.place(), "open none.ics");
 
   auto shorter = IcsFixture();
   shorter.resize(2529);
   WriteBytes("short.ics", shorter);
   cells.fill(7);
-  EXPECT_EQ(ReadIcsFile("short.ics", &header, &cells, &place), kDosShortRead);
-  EXPECT_STREQ(place, "read");
+  DosResult cut = ReadIcsFile("short.ics", &header, &cells);
+  EXPECT_EQ(cut.error(), kDosShortRead);
+  EXPECT_EQ(cut.place(), "read short.ics");
   EXPECT_EQ(cells[0], 7) << "a failed read leaves the cells alone";
 
   WriteBytes("ro.ics", IcsFixture());
   ::chmod("ro.ics", 0444);
-  EXPECT_EQ(ReadIcsFile("ro.ics", &header, &cells, &place), kDosAccessDenied);
+  EXPECT_EQ(ReadIcsFile("ro.ics", &header, &cells).error(), kDosAccessDenied);
 }
 
 TEST_F(IconFilesTest, IcnHeaderLayoutFieldByField) {
@@ -86,7 +87,7 @@ TEST_F(IconFilesTest, IcnHeaderLayoutFieldByField) {
   EXPECT_EQ(IcnHeader::Parse(bytes).Serialize(), bytes);
 
   std::vector<uint8_t> image(1406, 0xAB);
-  ASSERT_EQ(WriteIcnFile("ICON1.ICN", header, image), kDosOk);
+  ASSERT_EQ(WriteIcnFile("ICON1.ICN", header, image).error(), kDosOk);
   auto file = ReadBytes("ICON1.ICN");
   ASSERT_EQ(file.size(), 47u + 1406u);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin()));

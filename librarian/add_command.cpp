@@ -11,33 +11,33 @@
 
 namespace px {
 
-FileStatus ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state) {
+DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state) {
   DosFile file;
   // Opening first and asking the directory search only when that fails
   // answers as the search would, without a directory scan per file.
   if (int error = file.OpenReadWrite(name); error != kDosOk) {
     if (!FileExists(name)) {
       *state = IconFileState::kMissing;
-      return FileStatus::Ok();
+      return DosResult::Done();
     }
-    return FileStatus::Fail(error, "open", name);
+    return DosResult::Fail(error, "open", name);
   }
   uint64_t size = 0;
-  if (int error = file.Size(&size); error != kDosOk) return FileStatus::Fail(error, "size", name);
+  if (int error = file.Size(&size); error != kDosOk) return DosResult::Fail(error, "size", name);
   *state = IconFileState::kNotIcn;
-  if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return FileStatus::Ok();
+  if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return DosResult::Done();
   bytes->resize(size);
   std::span<uint8_t> data(*bytes);
   if (int error = file.ReadExact(data.first(kIcnHeaderSize)); error != kDosOk) {
-    return FileStatus::Fail(error, "read", name);
+    return DosResult::Fail(error, "read", name);
   }
-  if (kIcnHeaderSize + GetU32(&data[43]) != size) return FileStatus::Ok();
+  if (kIcnHeaderSize + GetU32(&data[43]) != size) return DosResult::Done();
   if (int error = file.ReadExact(data.subspan(kIcnHeaderSize)); error != kDosOk) {
-    return FileStatus::Fail(error, "read", name);
+    return DosResult::Fail(error, "read", name);
   }
-  if (int error = file.Close(); error != kDosOk) return FileStatus::Fail(error, "close", name);
+  if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
   *state = IconFileState::kWhole;
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
 CommandResult AddIcons(Console& console, const CommandLine& command) {
@@ -46,12 +46,11 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
   console.Line();
   if (!FileExists(name)) {
     console.Line("Creating " + name);
-    if (FileStatus status = library.Create(name); !status.ok())
-      return CommandResult::Failed(status);
+    if (DosResult status = library.Create(name); !status.ok()) return CommandResult::Failed(status);
   } else {
     console.Line("Updating " + name);
-    if (FileStatus status = library.Open(name); !status.ok()) {
-      if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, name);
+    if (DosResult status = library.Open(name); !status.ok()) {
+      if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, name);
       return CommandResult::Failed(status);
     }
   }
@@ -59,7 +58,7 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
   std::vector<uint8_t> bytes;
   for (const std::string& icon : command.icons) {
     IconFileState state = IconFileState::kMissing;
-    if (FileStatus status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
+    if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
       // The file exists, so it is announced before the open or read that failed.
       console.Line("Adding " + icon + ". . .");
       return CommandResult::Failed(status);
@@ -72,11 +71,11 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
       console.Line("File " + icon + " not added: " + name + " already holds 65535 icons.");
     } else {
       console.Line("Adding " + icon + ". . .");
-      if (FileStatus status = library.Append(bytes); !status.ok())
+      if (DosResult status = library.Append(bytes); !status.ok())
         return CommandResult::Failed(status);
     }
   }
-  if (FileStatus status = library.Finish(); !status.ok()) return CommandResult::Failed(status);
+  if (DosResult status = library.Finish(); !status.ok()) return CommandResult::Failed(status);
   return CommandResult::Done();
 }
 

@@ -16,7 +16,7 @@ enum class IconFileState { kWhole, kMissing, kNotIcn };
 // 47-byte header, 47 + its image size long, and below 64 KB. A file that does
 // not exist is kMissing; any other file is kNotIcn and is not read into
 // memory. A file that exists but cannot be opened is a failure.
-FileStatus ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state);
+DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state);
 
 // -A: appends the named ICN files, unchanged, to the library, which is
 // created when it does not exist. Missing files, files that are not whole ICN

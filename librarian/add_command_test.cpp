@@ -56,9 +56,9 @@ TEST_F(AddIconsTest, OnlyWholeIcnFilesAreRead) {
   ASSERT_TRUE(ReadIconFile("MISSING.ICN", &bytes, &state).ok());
   EXPECT_EQ(state, IconFileState::kMissing);
   std::filesystem::create_directory("DIR.ICN");
-  FileStatus status = ReadIconFile("DIR.ICN", &bytes, &state);
-  EXPECT_EQ(status.error, kDosAccessDenied) << "exists, but is no file";
-  EXPECT_EQ(status.place, "open DIR.ICN");
+  DosResult status = ReadIconFile("DIR.ICN", &bytes, &state);
+  EXPECT_EQ(status.error(), kDosAccessDenied) << "exists, but is no file";
+  EXPECT_EQ(status.place(), "open DIR.ICN");
 }
 
 TEST_F(AddIconsTest, CreatesTheLibraryAndAppendsInListOrder) {

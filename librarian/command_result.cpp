@@ -6,7 +6,7 @@ namespace px {
 
 CommandResult RefuseNonLibrary(Console& console, std::string_view library) {
   console.Line(std::string(library) + " is not an icon library.");
-  return {1, FileStatus::Ok()};
+  return CommandResult::Refused();
 }
 
 }  // namespace px

@@ -2,19 +2,21 @@
 
 #include <string_view>
 
-#include "librarian/file_status.h"
+#include "platform/dos_result.h"
 #include "platform/program.h"
 
 namespace px {
 
-// How a command ended: its exit code, or a failed file operation that the
-// program turns into the run-time error stop.
-struct CommandResult {
+// How a command ended: done (exit code 0), refused with its message shown
+// (exit code 1), or a failed file operation that the program turns into the
+// run-time error stop (exit code the DOS error).
+struct [[nodiscard]] CommandResult {
   int exit_code = 0;
-  FileStatus failure;
+  DosResult failure;
 
   static CommandResult Done() { return {}; }
-  static CommandResult Failed(FileStatus status) { return {status.error, std::move(status)}; }
+  static CommandResult Refused() { return {1, DosResult::Done()}; }
+  static CommandResult Failed(DosResult failed) { return {failed.error(), std::move(failed)}; }
 };
 
 // A file that does not begin with the library signature is refused by every

@@ -9,12 +9,12 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
                             const std::function<bool(const LibraryMember&)>& chosen) {
   console.Line();
   LibraryReader reader(library);
-  if (FileStatus status = reader.Open(library); !status.ok()) {
-    if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, library);
+  if (DosResult status = reader.Open(library); !status.ok()) {
+    if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, library);
     return CommandResult::Failed(status);
   }
   int removed = 0;
-  FileStatus status = RebuildLibrary(
+  DosResult status = RebuildLibrary(
       reader, library,
       [&](const LibraryMember& member) {
         if (!chosen(member)) return false;

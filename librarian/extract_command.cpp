@@ -27,18 +27,18 @@ const char* Refusal(const std::string& name, const std::string& library) {
   return nullptr;
 }
 
-FileStatus WriteMember(const std::string& name, const LibraryMember& member,
-                       const std::vector<uint8_t>& image) {
+DosResult WriteMember(const std::string& name, const LibraryMember& member,
+                      const std::vector<uint8_t>& image) {
   PendingFile file;
-  if (int error = file.Begin(name); error != kDosOk) return FileStatus::Fail(error, "create", name);
+  if (int error = file.Begin(name); error != kDosOk) return DosResult::Fail(error, "create", name);
   if (int error = file.file().WriteExact(member.head); error != kDosOk) {
-    return FileStatus::Fail(error, "write", name);
+    return DosResult::Fail(error, "write", name);
   }
   if (int error = file.file().WriteExact(image); error != kDosOk) {
-    return FileStatus::Fail(error, "write", name);
+    return DosResult::Fail(error, "write", name);
   }
-  if (int error = file.Commit(); error != kDosOk) return FileStatus::Fail(error, "close", name);
-  return FileStatus::Ok();
+  if (int error = file.Commit(); error != kDosOk) return DosResult::Fail(error, "close", name);
+  return DosResult::Done();
 }
 
 }  // namespace
@@ -47,38 +47,38 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command,
                            std::vector<int>* extracted) {
   console.Line();
   LibraryReader library(command.library);
-  if (FileStatus status = library.Open(command.library); !status.ok()) {
-    if (status.error == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
+  if (DosResult status = library.Open(command.library); !status.ok()) {
+    if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
     return CommandResult::Failed(status);
   }
   LibraryMember member;
   std::vector<uint8_t> image;
   while (!library.AtEnd()) {
-    if (FileStatus status = library.NextMember(&member); !status.ok())
+    if (DosResult status = library.NextMember(&member); !status.ok())
       return CommandResult::Failed(status);
     std::string name = member.name();
     if (!NameRequested(command.icons, name)) {
-      if (FileStatus status = library.SkipImage(); !status.ok())
+      if (DosResult status = library.SkipImage(); !status.ok())
         return CommandResult::Failed(status);
       continue;
     }
     if (const char* refusal = Refusal(name, command.library)) {
       console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
-      if (FileStatus status = library.SkipImage(); !status.ok())
+      if (DosResult status = library.SkipImage(); !status.ok())
         return CommandResult::Failed(status);
       continue;
     }
-    if (FileStatus status = library.ReadImage(&image); !status.ok())
+    if (DosResult status = library.ReadImage(&image); !status.ok())
       return CommandResult::Failed(status);
     console.Text("Extracting " + name + " . . .");
     console.Return();
-    if (FileStatus status = WriteMember(name, member, image); !status.ok()) {
+    if (DosResult status = WriteMember(name, member, image); !status.ok()) {
       return CommandResult::Failed(status);
     }
     console.Line();
     if (extracted != nullptr) extracted->push_back(member.index);
   }
-  if (FileStatus status = library.Close(); !status.ok()) return CommandResult::Failed(status);
+  if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
   return CommandResult::Done();
 }
 

@@ -4,32 +4,32 @@ namespace px {
 
 LibraryAppender::LibraryAppender(std::string shown_name) : reader_(std::move(shown_name)) {}
 
-FileStatus LibraryAppender::Create(std::string_view name) {
+DosResult LibraryAppender::Create(std::string_view name) {
   auto header = LibraryHeader::New().Serialize();
   if (int error = ReplaceFile(name, header); error != kDosOk) {
-    return FileStatus::Fail(error, "create", reader_.shown_name());
+    return DosResult::Fail(error, "create", reader_.shown_name());
   }
   return Open(name);
 }
 
-FileStatus LibraryAppender::Open(std::string_view name) {
-  if (FileStatus status = reader_.Open(name); !status.ok()) return status;
-  if (FileStatus status = reader_.SkipToEnd(); !status.ok()) return status;
+DosResult LibraryAppender::Open(std::string_view name) {
+  if (DosResult status = reader_.Open(name); !status.ok()) return status;
+  if (DosResult status = reader_.SkipToEnd(); !status.ok()) return status;
   count_ = old_count_ = reader_.header().member_count;
   end_ = reader_.position();
   if (int error = reader_.file().Seek(end_); error != kDosOk) return WriteFailure(error, "seek");
   writer_ = std::make_unique<BlockWriter>(reader_.file());
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryAppender::Append(std::span<const uint8_t> member) {
+DosResult LibraryAppender::Append(std::span<const uint8_t> member) {
   if (int error = writer_->Write(member); error != kDosOk) return WriteFailure(error);
   end_ += member.size();
   ++count_;
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryAppender::Finish() {
+DosResult LibraryAppender::Finish() {
   DosFile& file = reader_.file();
   if (count_ != old_count_) {
     if (int error = writer_->Flush(); error != kDosOk) return WriteFailure(error);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "librarian/block_writer.h"
-#include "librarian/file_status.h"
 #include "librarian/library_reader.h"
+#include "platform/dos_result.h"
 
 namespace px {
 
@@ -24,23 +24,23 @@ class LibraryAppender {
 
   // Makes a new library of no members, written beside its name and renamed
   // into place, then opens it.
-  FileStatus Create(std::string_view name);
+  DosResult Create(std::string_view name);
   // Opens an existing library and walks its members to find their end: a
   // file that is not a library (kDosFormatInvalid) or whose members end
   // before the count (a read failure) is left untouched.
-  FileStatus Open(std::string_view name);
+  DosResult Open(std::string_view name);
 
   uint16_t member_count() const { return count_; }
   bool Full() const { return count_ >= kMaxMemberCount; }
   // One whole ICN file as the next member.
-  FileStatus Append(std::span<const uint8_t> member);
+  DosResult Append(std::span<const uint8_t> member);
   // Flushes the members to the disk, writes the header with the new count,
   // flushes again, cuts off whatever lay beyond the members, and closes.
-  FileStatus Finish();
+  DosResult Finish();
 
  private:
-  FileStatus WriteFailure(int error, std::string_view operation = "write") const {
-    return FileStatus::Fail(error, operation, reader_.shown_name());
+  DosResult WriteFailure(int error, std::string_view operation = "write") const {
+    return DosResult::Fail(error, operation, reader_.shown_name());
   }
 
   LibraryReader reader_;

@@ -75,7 +75,7 @@ TEST_F(LibraryAppenderTest, RefusesToTouchANonLibraryOrATruncatedOne) {
   for (const Case& c : cases) {
     WriteBytes("T.LIB", c.bytes);
     LibraryAppender library("T.LIB");
-    EXPECT_EQ(library.Open("T.LIB").error, c.error);
+    EXPECT_EQ(library.Open("T.LIB").error(), c.error);
     EXPECT_EQ(ReadBytes("T.LIB"), c.bytes);
   }
 }

@@ -4,12 +4,12 @@ namespace px {
 
 LibraryReader::LibraryReader(std::string shown_name) : shown_name_(std::move(shown_name)) {}
 
-FileStatus LibraryReader::Open(std::string_view name) {
+DosResult LibraryReader::Open(std::string_view name) {
   if (int error = file_.OpenReadWrite(name); error != kDosOk) {
-    return FileStatus::Fail(error, "open", shown_name_);
+    return DosResult::Fail(error, "open", shown_name_);
   }
   if (int error = file_.Size(&file_size_); error != kDosOk) {
-    return FileStatus::Fail(error, "size", shown_name_);
+    return DosResult::Fail(error, "size", shown_name_);
   }
   std::array<uint8_t, kLibraryHeaderSize> bytes{};
   size_t count = 0;
@@ -18,17 +18,17 @@ FileStatus LibraryReader::Open(std::string_view name) {
   // has it but ends inside the member count is a short read.
   LibraryHeader header = LibraryHeader::Parse(bytes);
   if (count < kSignatureSize || !header.SignatureValid()) {
-    return FileStatus::Fail(kDosFormatInvalid, "open", shown_name_);
+    return DosResult::Fail(kDosFormatInvalid, "open", shown_name_);
   }
   if (count < bytes.size()) return ReadFailure(kDosShortRead);
   header_ = header;
   reader_ = std::make_unique<BlockReader>(file_, kLibraryHeaderSize, file_size_);
   members_read_ = 0;
   pending_image_ = 0;
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::NextMember(LibraryMember* member) {
+DosResult LibraryReader::NextMember(LibraryMember* member) {
   member->offset = reader_->position();
   member->index = members_read_;
   if (int error = reader_->Read(member->head); error != kDosOk) return ReadFailure(error);
@@ -36,47 +36,47 @@ FileStatus LibraryReader::NextMember(LibraryMember* member) {
   if (member->header.image_size >= kMemberSizeLimit) return ReadFailure(kDosShortRead);
   pending_image_ = member->header.image_size;
   ++members_read_;
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::ReadImage(std::vector<uint8_t>* image) {
+DosResult LibraryReader::ReadImage(std::vector<uint8_t>* image) {
   image->assign(pending_image_, 0);
   pending_image_ = 0;
   if (int error = reader_->Read(*image); error != kDosOk) return ReadFailure(error);
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::SkipImage() {
+DosResult LibraryReader::SkipImage() {
   uint32_t count = pending_image_;
   pending_image_ = 0;
   if (int error = reader_->Skip(count); error != kDosOk) return ReadFailure(error);
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::CopyImage(BlockWriter& writer, std::string_view writer_name) {
+DosResult LibraryReader::CopyImage(BlockWriter& writer, std::string_view writer_name) {
   uint32_t count = pending_image_;
   pending_image_ = 0;
   bool write_failed = false;
   if (int error = reader_->CopyTo(writer, count, &write_failed); error != kDosOk) {
-    return write_failed ? FileStatus::Fail(error, "write", writer_name) : ReadFailure(error);
+    return write_failed ? DosResult::Fail(error, "write", writer_name) : ReadFailure(error);
   }
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::SkipToEnd() {
+DosResult LibraryReader::SkipToEnd() {
   LibraryMember member;
   while (!AtEnd()) {
-    if (FileStatus status = NextMember(&member); !status.ok()) return status;
-    if (FileStatus status = SkipImage(); !status.ok()) return status;
+    if (DosResult status = NextMember(&member); !status.ok()) return status;
+    if (DosResult status = SkipImage(); !status.ok()) return status;
   }
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
-FileStatus LibraryReader::Close() {
+DosResult LibraryReader::Close() {
   reader_.reset();
   if (int error = file_.Close(); error != kDosOk)
-    return FileStatus::Fail(error, "close", shown_name_);
-  return FileStatus::Ok();
+    return DosResult::Fail(error, "close", shown_name_);
+  return DosResult::Done();
 }
 
 }  // namespace px

@@ -9,9 +9,9 @@
 
 #include "iconfile/icon_files.h"
 #include "librarian/block_reader.h"
-#include "librarian/file_status.h"
 #include "librarian/library_header.h"
 #include "platform/dos_file.h"
+#include "platform/dos_result.h"
 
 namespace px {
 
@@ -39,31 +39,31 @@ class LibraryReader {
   // it reads, and reads its header. kDosFormatInvalid when the file does not
   // begin with the whole signature (an empty file included); kDosShortRead
   // when it ends inside the member count.
-  FileStatus Open(std::string_view name);
+  DosResult Open(std::string_view name);
   const LibraryHeader& header() const { return header_; }
 
   bool AtEnd() const { return members_read_ >= header_.member_count; }
   // The next member's ICN header. Its image block must be read or skipped
   // before the next call. An image size of 64 KB or more is a read failure.
-  FileStatus NextMember(LibraryMember* member);
+  DosResult NextMember(LibraryMember* member);
   // The image block of the member just read, into a buffer of its exact size.
-  FileStatus ReadImage(std::vector<uint8_t>* image);
-  FileStatus SkipImage();
+  DosResult ReadImage(std::vector<uint8_t>* image);
+  DosResult SkipImage();
   // Copies the image block of the member just read to writer (the file
   // writer_name), as it comes, with no buffer of its own.
-  FileStatus CopyImage(BlockWriter& writer, std::string_view writer_name);
+  DosResult CopyImage(BlockWriter& writer, std::string_view writer_name);
   // Walks the remaining members to the end of the last counted one.
-  FileStatus SkipToEnd();
+  DosResult SkipToEnd();
 
   // Where the next member starts (after the last one, at the end of a walk).
   uint64_t position() const { return reader_ ? reader_->position() : 0; }
   uint64_t file_size() const { return file_size_; }
   DosFile& file() { return file_; }
   const std::string& shown_name() const { return shown_name_; }
-  FileStatus Close();
+  DosResult Close();
 
  private:
-  FileStatus ReadFailure(int error) const { return FileStatus::Fail(error, "read", shown_name_); }
+  DosResult ReadFailure(int error) const { return DosResult::Fail(error, "read", shown_name_); }
 
   std::string shown_name_;
   DosFile file_;

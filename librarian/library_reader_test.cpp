@@ -14,15 +14,15 @@ using px::testing::MakeLibrary;
 using LibraryReaderTest = px::testing::TempDirTest;
 
 // Walks the whole library, reading every image; the names in order.
-FileStatus Walk(std::string_view name, std::vector<std::string>* names,
-                std::vector<std::vector<uint8_t>>* images = nullptr) {
+DosResult Walk(std::string_view name, std::vector<std::string>* names,
+               std::vector<std::vector<uint8_t>>* images = nullptr) {
   LibraryReader reader("T.LIB");
-  if (FileStatus status = reader.Open(name); !status.ok()) return status;
+  if (DosResult status = reader.Open(name); !status.ok()) return status;
   LibraryMember member;
   std::vector<uint8_t> image;
   while (!reader.AtEnd()) {
-    if (FileStatus status = reader.NextMember(&member); !status.ok()) return status;
-    if (FileStatus status = reader.ReadImage(&image); !status.ok()) return status;
+    if (DosResult status = reader.NextMember(&member); !status.ok()) return status;
+    if (DosResult status = reader.ReadImage(&image); !status.ok()) return status;
     names->push_back(member.name());
     if (images) images->push_back(image);
   }
@@ -64,15 +64,15 @@ TEST_F(LibraryReaderTest, MembersEndingBeforeTheCountAreAReadFailure) {
   for (size_t cut : cuts) {
     WriteBytes("T.LIB", std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
     std::vector<std::string> names;
-    FileStatus status = Walk("T.LIB", &names);
-    EXPECT_EQ(status.error, kDosShortRead) << "cut at " << cut;
-    EXPECT_EQ(status.place, "read T.LIB");
+    DosResult status = Walk("T.LIB", &names);
+    EXPECT_EQ(status.error(), kDosShortRead) << "cut at " << cut;
+    EXPECT_EQ(status.place(), "read T.LIB");
   }
   auto overcounted = whole;
   overcounted[11] = 3;
   WriteBytes("T.LIB", overcounted);
   std::vector<std::string> names;
-  EXPECT_EQ(Walk("T.LIB", &names).error, kDosShortRead);
+  EXPECT_EQ(Walk("T.LIB", &names).error(), kDosShortRead);
   EXPECT_EQ(names.size(), 2u) << "the members that are there are read first";
 }
 
@@ -85,7 +85,7 @@ TEST_F(LibraryReaderTest, SkippingAnImageFailsWhereReadingItWould) {
   ASSERT_TRUE(reader.Open("T.LIB").ok());
   LibraryMember member;
   ASSERT_TRUE(reader.NextMember(&member).ok());
-  EXPECT_EQ(reader.SkipImage().error, kDosShortRead);
+  EXPECT_EQ(reader.SkipImage().error(), kDosShortRead);
 }
 
 TEST_F(LibraryReaderTest, ImageOf64KOrMoreIsAReadFailure) {
@@ -93,7 +93,7 @@ TEST_F(LibraryReaderTest, ImageOf64KOrMoreIsAReadFailure) {
   a[45] = 1;  // image size 65536 + 4
   WriteBytes("T.LIB", MakeLibrary({a}));
   std::vector<std::string> names;
-  EXPECT_EQ(Walk("T.LIB", &names).error, kDosShortRead);
+  EXPECT_EQ(Walk("T.LIB", &names).error(), kDosShortRead);
 }
 
 TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
@@ -112,14 +112,14 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
   for (const auto& bytes : others) {
     WriteBytes("T.LIB", bytes);
     LibraryReader reader("T.LIB");
-    FileStatus status = reader.Open("T.LIB");
-    EXPECT_EQ(status.error, kDosFormatInvalid) << bytes.size() << " bytes";
+    DosResult status = reader.Open("T.LIB");
+    EXPECT_EQ(status.error(), kDosFormatInvalid) << bytes.size() << " bytes";
   }
   // The whole signature, cut inside the member count, is a short read.
   for (size_t cut : {size_t{11}, size_t{12}}) {
     WriteBytes("T.LIB", std::vector<uint8_t>(library.begin(), library.begin() + cut));
     LibraryReader reader("T.LIB");
-    EXPECT_EQ(reader.Open("T.LIB").error, kDosShortRead) << "cut at " << cut;
+    EXPECT_EQ(reader.Open("T.LIB").error(), kDosShortRead) << "cut at " << cut;
   }
 }
 
@@ -127,9 +127,9 @@ TEST_F(LibraryReaderTest, ReadOnlyLibraryCannotBeOpened) {
   WriteBytes("T.LIB", MakeLibrary({}));
   ::chmod("T.LIB", 0444);
   LibraryReader reader("T.LIB");
-  FileStatus status = reader.Open("T.LIB");
-  EXPECT_EQ(status.error, kDosAccessDenied);
-  EXPECT_EQ(status.place, "open T.LIB");
+  DosResult status = reader.Open("T.LIB");
+  EXPECT_EQ(status.error(), kDosAccessDenied);
+  EXPECT_EQ(status.place(), "open T.LIB");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 namespace px {
 
-FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
-                          const std::function<bool(const LibraryMember&)>& drop, int* removed) {
+DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
+                         const std::function<bool(const LibraryMember&)>& drop, int* removed) {
   *removed = 0;
   auto temp_failure = [](int error, std::string_view operation) {
-    return FileStatus::Fail(error, operation, kTemporaryLibrary);
+    return DosResult::Fail(error, operation, kTemporaryLibrary);
   };
   PendingFile temp;
   if (int error = temp.Begin(name, kTemporaryLibrary); error != kDosOk) {
@@ -23,20 +23,20 @@ FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
   uint16_t kept = 0;
   LibraryMember member;
   while (!library.AtEnd()) {
-    if (FileStatus status = library.NextMember(&member); !status.ok()) return status;
+    if (DosResult status = library.NextMember(&member); !status.ok()) return status;
     if (drop(member)) {
       ++*removed;
-      if (FileStatus status = library.SkipImage(); !status.ok()) return status;
+      if (DosResult status = library.SkipImage(); !status.ok()) return status;
       continue;
     }
     if (int error = writer.Write(member.head); error != kDosOk) return temp_failure(error, "write");
-    if (FileStatus status = library.CopyImage(writer, kTemporaryLibrary); !status.ok()) {
+    if (DosResult status = library.CopyImage(writer, kTemporaryLibrary); !status.ok()) {
       return status;
     }
     ++kept;
   }
-  if (FileStatus status = library.Close(); !status.ok()) return status;
-  if (*removed == 0) return FileStatus::Ok();  // temp removed as it goes out of scope
+  if (DosResult status = library.Close(); !status.ok()) return status;
+  if (*removed == 0) return DosResult::Done();  // temp removed as it goes out of scope
 
   header.member_count = kept;
   if (int error = writer.Flush(); error != kDosOk) return temp_failure(error, "write");
@@ -45,7 +45,7 @@ FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
     return temp_failure(error, "write");
   }
   if (int error = temp.Commit(); error != kDosOk) return temp_failure(error, "rename");
-  return FileStatus::Ok();
+  return DosResult::Done();
 }
 
 }  // namespace px

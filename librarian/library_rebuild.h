@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "librarian/file_status.h"
 #include "librarian/library_reader.h"
+#include "platform/dos_result.h"
 
 namespace px {
 
@@ -18,7 +18,7 @@ inline constexpr std::string_view kTemporaryLibrary = "$$$$$$$$.ID";
 // full disk at any moment leaves either the old library or the new one. When
 // nothing is dropped, or on any failure, the temporary file is removed and
 // the library left as it was. *removed counts the members dropped.
-FileStatus RebuildLibrary(LibraryReader& library, std::string_view name,
-                          const std::function<bool(const LibraryMember&)>& drop, int* removed);
+DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
+                         const std::function<bool(const LibraryMember&)>& drop, int* removed);
 
 }  // namespace px

@@ -15,9 +15,9 @@ using px::testing::MakeLibrary;
 using LibraryRebuildTest = px::testing::TempDirTest;
 
 // Rebuilds name without the members whose names are in drop.
-FileStatus Rebuild(const std::string& name, const std::vector<std::string>& drop, int* removed) {
+DosResult Rebuild(const std::string& name, const std::vector<std::string>& drop, int* removed) {
   LibraryReader reader(name);
-  if (FileStatus status = reader.Open(name); !status.ok()) return status;
+  if (DosResult status = reader.Open(name); !status.ok()) return status;
   return RebuildLibrary(
       reader, name,
       [&](const LibraryMember& member) {
@@ -64,9 +64,9 @@ TEST_F(LibraryRebuildTest, TruncatedLibraryStaysAsItWas) {
   bytes.resize(bytes.size() - 1);
   WriteBytes("T.LIB", bytes);
   int removed = 0;
-  FileStatus status = Rebuild("T.LIB", {"A.ICN"}, &removed);
-  EXPECT_EQ(status.error, kDosShortRead);
-  EXPECT_EQ(status.place, "read T.LIB");
+  DosResult status = Rebuild("T.LIB", {"A.ICN"}, &removed);
+  EXPECT_EQ(status.error(), kDosShortRead);
+  EXPECT_EQ(status.place(), "read T.LIB");
   EXPECT_EQ(ReadBytes("T.LIB"), bytes);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"T.LIB"})) << "the partial temporary file is gone";
 }

@@ -33,21 +33,21 @@ CommandResult ListIcons(Console& console, const CommandLine& command) {
   console.Line(kColumns);
   console.Line(kDashes);
   LibraryReader library(command.library);
-  if (FileStatus status = library.Open(command.library); !status.ok()) {
-    if (status.error != kDosFormatInvalid) return CommandResult::Failed(status);
+  if (DosResult status = library.Open(command.library); !status.ok()) {
+    if (status.error() != kDosFormatInvalid) return CommandResult::Failed(status);
     console.Line();
     return RefuseNonLibrary(console, command.library);
   }
   uint64_t total = 0;
   LibraryMember member;
   while (!library.AtEnd()) {
-    if (FileStatus status = library.NextMember(&member); !status.ok())
+    if (DosResult status = library.NextMember(&member); !status.ok())
       return CommandResult::Failed(status);
-    if (FileStatus status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
+    if (DosResult status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
     console.Line(FormatMemberLine(member.header));
     total += member.header.image_size;
   }
-  if (FileStatus status = library.Close(); !status.ok()) return CommandResult::Failed(status);
+  if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
   console.Line();
   console.Line(std::to_string(library.header().member_count) + " Icon(s) using " +
                std::to_string(total) + " bytes");

@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   int code = px::RunProgram(chain, [&] {
     px::CommandResult result = px::RunVault(console, args);
-    if (!result.failure.ok())
-      px::RuntimeErrorStop(console, result.failure.error, result.failure.place);
+    if (!result.failure.ok()) px::RuntimeErrorStop(console, result.failure);
     return result.exit_code;
   });
   buffer.Drain();

@@ -21,7 +21,7 @@ inline VaultOutcome RunVaultForTest(const std::vector<std::string>& args) {
   std::ostringstream out;
   Console console(out);
   CommandResult result = RunVault(console, args);
-  return {out.str(), result.exit_code, result.failure.place};
+  return {out.str(), result.exit_code, result.failure.place()};
 }
 
 // Lines joined, each ended with CR LF.

@@ -26,7 +26,7 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
   if (command.option != VaultOption::kAdd && !FileExists(command.library)) {
     console.Line();
     console.Line("Unable to open " + command.library);
-    return {1, FileStatus::Ok()};
+    return CommandResult::Refused();
   }
   switch (command.option) {
     case VaultOption::kAdd: return AddIcons(console, command);
@@ -43,7 +43,7 @@ CommandResult RunVault(Console& console, std::span<const std::string> args) {
   std::optional<CommandLine> command = ParseCommandLine(args);
   if (!command) {
     ShowUsage(console);
-    return {1, FileStatus::Ok()};
+    return CommandResult::Refused();
   }
   return RunCommand(console, *command);
 }

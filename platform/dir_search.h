@@ -36,7 +36,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // attribute selection of the mask. "." and ".." are reported for a mask with
 // kAttrDirectory, as DOS does outside the root. Returns kDosFileNotFound or
 // kDosPathNotFound when nothing matches.
-int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries);
+[[nodiscard]] int FindFiles(std::string_view pattern, uint8_t attribute_mask,
+                            std::vector<DirEntry>* entries);
 
 // True when the directory search finds the name (a pattern or a plain name)
 // with the attribute mask 3Fh: directories, hidden and system entries count.

@@ -50,7 +50,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 }
 
 int DosFile::Open(const std::string& path, int flags) {
-  if (fd_ >= 0) Close();
+  // A handle opened again drops its old file; that file's close error has no one to go to.
+  if (fd_ >= 0) static_cast<void>(Close());
   if (path.empty()) return kDosFileNotFound;
   struct stat before;
   if ((flags & O_TRUNC) != 0 && stat(path.c_str(), &before) == 0 &&
@@ -74,7 +75,7 @@ int DosFile::Create(std::string_view name) {
   return Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
 }
 int DosFile::CreateExact(const std::string& path) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) static_cast<void>(Close());  // as in Open
   // A file of our own making, next to nothing else: created new, and a stale
   // one of the same name (left by a killed run) replaced.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -26,30 +26,30 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   // Create or truncate (DOS 3Ch), opened for reading and writing.
-  int Create(std::string_view name);
+  [[nodiscard]] int Create(std::string_view name);
   // Open an existing file for reading and writing (DOS 3Dh, mode 2): a
   // read-only file or a directory gives kDosAccessDenied.
-  int OpenReadWrite(std::string_view name);
+  [[nodiscard]] int OpenReadWrite(std::string_view name);
   // Open an existing file for reading only.
-  int OpenRead(std::string_view name);
+  [[nodiscard]] int OpenRead(std::string_view name);
   // Create exactly this path, without resolving its case, for a temporary
   // file: an existing file of that name is removed first.
-  int CreateExact(const std::string& path);
+  [[nodiscard]] int CreateExact(const std::string& path);
 
   // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
-  int ReadExact(std::span<uint8_t> data);
-  int WriteExact(std::span<const uint8_t> data);
+  [[nodiscard]] int ReadExact(std::span<uint8_t> data);
+  [[nodiscard]] int WriteExact(std::span<const uint8_t> data);
   // Reads up to data.size() bytes; *count receives how many came.
-  int Read(std::span<uint8_t> data, size_t* count);
+  [[nodiscard]] int Read(std::span<uint8_t> data, size_t* count);
 
-  int Seek(uint64_t offset);
-  int Size(uint64_t* size) const;
-  int Position(uint64_t* offset) const;
+  [[nodiscard]] int Seek(uint64_t offset);
+  [[nodiscard]] int Size(uint64_t* size) const;
+  [[nodiscard]] int Position(uint64_t* offset) const;
   // Cuts the file at the current position.
-  int Truncate();
+  [[nodiscard]] int Truncate();
   // Flushes the file's data to the disk.
-  int Sync();
-  int Close();
+  [[nodiscard]] int Sync();
+  [[nodiscard]] int Close();
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }

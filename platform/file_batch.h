@@ -23,14 +23,14 @@ class FileBatch {
   FileBatch& operator=(const FileBatch&) = delete;
 
   // Starts the next file of the batch; *file stays valid until Commit.
-  int Begin(std::string_view target, PendingFile** file);
+  [[nodiscard]] int Begin(std::string_view target, PendingFile** file);
   // Closes the file begun last; it is renamed at the next Commit.
-  int Finish();
+  [[nodiscard]] int Finish();
   // Flushes the finished files to the disk, then renames each over its target
   // in order; a file begun but not finished is dropped. A file that fails stops
   // the commit; the ones before it are in place, and *failed names it (the
   // first of the batch when the flush failed).
-  int Commit(std::string* failed = nullptr);
+  [[nodiscard]] int Commit(std::string* failed = nullptr);
   size_t size() const { return files_.size(); }
 
  private:

@@ -82,7 +82,7 @@ int PendingFile::Commit() {
 }
 
 void PendingFile::Abandon() {
-  file_.Close();
+  static_cast<void>(file_.Close());  // the file is removed: its close error does not matter
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
     temp_.clear();

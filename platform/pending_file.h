@@ -11,7 +11,7 @@ namespace px {
 // Replaces a file atomically: the bytes go to a temporary file beside the
 // target, are flushed to the disk, and the temporary file is renamed over the
 // target. On failure the target is untouched and the temporary file removed.
-int ReplaceFile(std::string_view name, std::span<const uint8_t> data);
+[[nodiscard]] int ReplaceFile(std::string_view name, std::span<const uint8_t> data);
 
 // A file being written beside its target, renamed over it by Commit.
 // Destroyed without Commit, it removes the temporary file.
@@ -26,15 +26,15 @@ class PendingFile {
 
   // target is resolved with ResolveName; temp_name, when given, is the
   // temporary file's name, in the target's directory.
-  int Begin(std::string_view target, std::string_view temp_name = {});
+  [[nodiscard]] int Begin(std::string_view target, std::string_view temp_name = {});
   // As Begin, for a target the caller has already resolved.
-  int BeginResolved(std::string target, std::string_view temp_name = {});
+  [[nodiscard]] int BeginResolved(std::string target, std::string_view temp_name = {});
   DosFile& file() { return file_; }
   // Flushes to the disk, closes and renames over the target.
-  int Commit();
+  [[nodiscard]] int Commit();
   // Closes without flushing; a FileBatch flushes and renames.
-  int Finish();
-  int RenameOverTarget();
+  [[nodiscard]] int Finish();
+  [[nodiscard]] int RenameOverTarget();
   void Abandon();
   const std::string& target() const { return target_; }
 

@@ -23,15 +23,15 @@ void Console::Return() {
 
 void Halt(int exit_code) { throw ProgramHalt{exit_code}; }
 
-void RuntimeErrorStop(Console& console, int error, std::string_view place) {
-  std::string line = "Runtime error " + std::to_string(error);
-  if (!place.empty()) {
+void RuntimeErrorStop(Console& console, const DosResult& failure) {
+  std::string line = "Runtime error " + std::to_string(failure.error());
+  if (!failure.place().empty()) {
     line += " at ";
-    line += place;
+    line += failure.place();
   }
   line += '.';
   console.Line(line);
-  Halt(error);
+  Halt(failure.error());
 }
 
 void ExitChain::Install(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }

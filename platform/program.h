@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_result.h"
+
 // Program services of the old machine: standard output with CR LF line ends,
 // the chain of end-of-program routines, and the ways a program ends early.
 namespace px {
@@ -32,9 +34,9 @@ struct ProgramHalt {
 
 [[noreturn]] void Halt(int exit_code);
 
-// The run-time error stop: "Runtime error N at PLACE." on the console, then
-// the program ends with exit code N. PLACE names the operation and the file.
-[[noreturn]] void RuntimeErrorStop(Console& console, int error, std::string_view place);
+// The run-time error stop for a failed operation: "Runtime error N at PLACE."
+// on the console, then the program ends with exit code N.
+[[noreturn]] void RuntimeErrorStop(Console& console, const DosResult& failure);
 
 // Routines run at every end of a program, normal or not, the last installed
 // first (each installed handler chains to the one before it).

@@ -22,7 +22,9 @@ TEST(RuntimeErrorStop, ReportsAndEndsWithTheErrorNumber) {
   std::ostringstream out;
   Console console(out);
   ExitChain chain;
-  int code = RunProgram(chain, [&]() -> int { RuntimeErrorStop(console, 100, "read ICON1.ICS"); });
+  int code = RunProgram(chain, [&]() -> int {
+    RuntimeErrorStop(console, DosResult::Fail(100, "read", "ICON1.ICS"));
+  });
   EXPECT_EQ(code, 100);
   EXPECT_EQ(out.str(), "Runtime error 100 at read ICON1.ICS.\r\n");
 }
