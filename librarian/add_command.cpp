@@ -3,8 +3,8 @@
 #include <string>
 
 #include "iconfile/icon_files.h"
+#include "iconfile/library_header.h"
 #include "librarian/library_appender.h"
-#include "librarian/library_header.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/little_endian.h"

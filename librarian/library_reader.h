@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "iconfile/icon_files.h"
+#include "iconfile/library_header.h"
 #include "librarian/block_reader.h"
-#include "librarian/library_header.h"
 #include "platform/dos_file.h"
 #include "platform/dos_result.h"
 

@@ -1,4 +1,4 @@
-#include "librarian/library_header.h"
+#include "iconfile/library_header.h"
 
 #include <algorithm>
 
