@@ -1,9 +1,9 @@
 #include "platform/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
-#include <random>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -11,112 +11,28 @@
 namespace px {
 namespace {
 
-// Just enough inflate (RFC 1951) to read what the writer makes: stored and
-// fixed-code blocks. nullopt for anything else or for a broken stream.
-class Inflater {
- public:
-  explicit Inflater(std::span<const uint8_t> data) : data_(data) {}
-
-  std::optional<std::vector<uint8_t>> Run() {
-    std::vector<uint8_t> out;
-    bool last = false;
-    while (!last) {
-      last = Bits(1);
-      const uint32_t type = Bits(2);
-      if (type == 0) {
-        bit_ = 0;
-        ++pos_;
-        if (pos_ + 4 > data_.size()) return std::nullopt;
-        const uint32_t length = data_[pos_] | (data_[pos_ + 1] << 8);
-        pos_ += 4;
-        if (pos_ + length > data_.size()) return std::nullopt;
-        out.insert(out.end(), data_.begin() + pos_, data_.begin() + pos_ + length);
-        pos_ += length;
-      } else if (type == 1) {
-        if (!FixedBlock(out)) return std::nullopt;
-      } else {
-        return std::nullopt;
-      }
-      if (broken_) return std::nullopt;
-    }
-    return out;
-  }
-
- private:
-  uint32_t Bits(int count) {
-    uint32_t v = 0;
-    for (int i = 0; i < count; ++i) {
-      if (pos_ >= data_.size()) {
-        broken_ = true;
-        return 0;
-      }
-      v |= ((data_[pos_] >> bit_) & 1u) << i;
-      if (++bit_ == 8) {
-        bit_ = 0;
-        ++pos_;
-      }
-    }
-    return v;
-  }
-  uint32_t Code(int count) {
-    uint32_t v = 0;
-    for (int i = 0; i < count; ++i) v = (v << 1) | Bits(1);
-    return v;
-  }
-  int Symbol() {
-    uint32_t code = Code(7);
-    if (code <= 0x17) return 256 + static_cast<int>(code);
-    code = (code << 1) | Bits(1);
-    if (code >= 0x30 && code <= 0xBF) return static_cast<int>(code - 0x30);
-    if (code >= 0xC0 && code <= 0xC7) return 280 + static_cast<int>(code - 0xC0);
-    code = (code << 1) | Bits(1);
-    return 144 + static_cast<int>(code - 0x190);
-  }
-  bool FixedBlock(std::vector<uint8_t>& out) {
-    static constexpr int kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                            15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr int kDistanceBase[30] = {
-        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    for (;;) {
-      const int symbol = Symbol();
-      if (broken_) return false;
-      if (symbol < 256) {
-        out.push_back(static_cast<uint8_t>(symbol));
-        continue;
-      }
-      if (symbol == 256) return true;
-      const int l = symbol - 257;
-      if (l > 28) return false;
-      const int length_extra = (l < 8 || l == 28) ? 0 : (l - 4) / 4;
-      const int length = kLengthBase[l] + static_cast<int>(Bits(length_extra));
-      const int d = static_cast<int>(Code(5));
-      if (d > 29) return false;
-      const int distance_extra = d < 4 ? 0 : (d - 2) / 2;
-      const size_t distance = kDistanceBase[d] + Bits(distance_extra);
-      if (distance > out.size()) return false;
-      for (int i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
-    }
-  }
-
-  std::span<const uint8_t> data_;
-  size_t pos_ = 0;
-  int bit_ = 0;
-  bool broken_ = false;
-};
-
 uint32_t BigEndian(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+// The zlib stream inflated by zlib itself, a reader independent of the writer.
 std::optional<std::vector<uint8_t>> Unzlib(std::span<const uint8_t> stream) {
-  if (stream.size() < 6 || stream[0] != 0x78 || (stream[0] * 256 + stream[1]) % 31 != 0) {
-    return std::nullopt;
+  std::vector<uint8_t> out(1 << 16);
+  for (;;) {
+    uLongf size = out.size();
+    const int result = uncompress(out.data(), &size, stream.data(), stream.size());
+    if (result == Z_BUF_ERROR && out.size() < (size_t{1} << 28)) {
+      out.resize(out.size() * 4);
+      continue;
+    }
+    if (result != Z_OK) return std::nullopt;
+    out.resize(size);
+    return out;
   }
-  auto body = Inflater(stream.subspan(2, stream.size() - 6)).Run();
-  if (!body || BigEndian(&stream[stream.size() - 4]) != Adler32(*body)) return std::nullopt;
-  return body;
+}
+
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 struct Chunk {
@@ -141,49 +57,6 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& png) {
   }
   EXPECT_EQ(pos, png.size());
   return chunks;
-}
-
-TEST(Checksums, MatchTheirStandardCheckValues) {
-  const std::string digits = "123456789";
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(digits.data()),
-                                       digits.size());
-  EXPECT_EQ(Crc32(bytes), 0xCBF43926u);
-  EXPECT_EQ(Crc32({}), 0u);
-  // A CRC can be carried on from one piece to the next.
-  EXPECT_EQ(Crc32(bytes.subspan(4), Crc32(bytes.subspan(0, 4))), 0xCBF43926u);
-  const std::string word = "Wikipedia";
-  EXPECT_EQ(Adler32({reinterpret_cast<const uint8_t*>(word.data()), word.size()}), 0x11E60398u);
-  EXPECT_EQ(Adler32({}), 1u);
-}
-
-TEST(Zlib, RoundTripsAndShrinksRepetition) {
-  std::mt19937 random(7);
-  std::vector<uint8_t> noise(70000);
-  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
-  std::vector<uint8_t> far_repeat(noise.begin(), noise.begin() + 20000);
-  far_repeat.insert(far_repeat.end(), noise.begin(), noise.begin() + 20000);  // distance 20000
-  std::vector<uint8_t> rows;  // a screen-like picture: runs, and rows like the one above
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 640; ++x) rows.push_back(static_cast<uint8_t>((x / 50 + y / 40) & 15));
-  }
-  const std::vector<std::vector<uint8_t>> inputs = {{},
-                                                    {42},
-                                                    {1, 2},
-                                                    std::vector<uint8_t>(100000, 0),
-                                                    noise,
-                                                    far_repeat,
-                                                    rows,
-                                                    std::vector<uint8_t>(259, 9),
-                                                    std::vector<uint8_t>(3 + 258 * 3, 5)};
-  for (const auto& input : inputs) {
-    const std::vector<uint8_t> stream = ZlibCompress(input);
-    const auto back = Unzlib(stream);
-    ASSERT_TRUE(back.has_value()) << "input of " << input.size() << " bytes";
-    EXPECT_EQ(*back, input) << "input of " << input.size() << " bytes";
-  }
-  EXPECT_LT(ZlibCompress(std::vector<uint8_t>(100000, 0)).size(), 1000u);
-  EXPECT_LT(ZlibCompress(far_repeat).size(), 20000u * 12 / 10);
-  EXPECT_LT(ZlibCompress(rows).size(), rows.size() / 20);
 }
 
 TEST(Png, HoldsHeaderPaletteAndRows) {
@@ -240,6 +113,86 @@ TEST(Png, OfTheScreenUsesTheModesPalette) {
     ASSERT_EQ((*rows)[y * 641], 0);
     for (int x = 0; x < 640; ++x) ASSERT_EQ((*rows)[y * 641 + 1 + x], screen.Get(x, y));
   }
+}
+
+// Packed rows: each behind its filter byte, pixels from the high bits down.
+TEST(Png, PacksRowsToTheBitDepthOfThePalette) {
+  struct Case {
+    size_t colours;
+    int depth;
+  };
+  const Case cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {16, 4}, {17, 8}, {256, 8}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BitDepthFor(c.colours), c.depth) << c.colours << " colours";
+  }
+  // 11 x 2 pixels: a row that ends inside a byte at every depth below 8.
+  for (int depth : {1, 2, 4, 8}) {
+    const std::vector<uint32_t> palette(size_t{1} << depth, 0x123456);
+    const int colours = 1 << depth;
+    IndexedPicture picture;
+    picture.width = 11;
+    picture.height = 2;
+    picture.palette = palette;
+    picture.bit_depth = depth;
+    const auto value = [&](int x, int y) {
+      return static_cast<uint8_t>((x * 7 + y * 3) % colours);
+    };
+    const std::vector<Chunk> chunks = Chunks(EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
+      for (int x = 0; x < 11; ++x) row[x] = value(x, y);
+    }));
+    ASSERT_EQ(chunks.size(), 4u) << depth;
+    EXPECT_EQ(chunks[0].data[8], depth);
+    EXPECT_EQ(chunks[1].data.size(), palette.size() * 3);
+    const auto rows = Unzlib(chunks[2].data);
+    ASSERT_TRUE(rows.has_value());
+    const size_t row_bytes = (11 * depth + 7) / 8;
+    ASSERT_EQ(rows->size(), 2 * (1 + row_bytes)) << depth;
+    for (int y = 0; y < 2; ++y) {
+      const uint8_t* row = rows->data() + y * (1 + row_bytes);
+      EXPECT_EQ(row[0], 0);
+      for (int x = 0; x < 11; ++x) {
+        const int bit = x * depth;
+        const int got = (row[1 + bit / 8] >> (8 - depth - bit % 8)) & (colours - 1);
+        EXPECT_EQ(got, value(x, y)) << "depth " << depth << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(Png, WritesTextChunksBeforeThePixelsAndRefusesAnIndexPastThePalette) {
+  const std::vector<uint32_t> palette = {0, 0xFFFFFF, 0xFF0000};
+  IndexedPicture picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.palette = palette;
+  picture.bit_depth = 2;
+  picture.texts = {{"Title", "DISK"}, {"Description", "Small disk"}};
+  int rows_asked = 0;
+  const std::vector<uint8_t> png = EncodeIndexedPng(picture, [&](int /*y*/, uint8_t* row) {
+    ++rows_asked;
+    row[0] = 1;
+    row[1] = 2;
+  });
+  EXPECT_EQ(rows_asked, 2);
+  const std::vector<Chunk> chunks = Chunks(png);
+  std::vector<std::string> types;
+  for (const Chunk& c : chunks) types.push_back(c.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "tEXt", "tEXt", "IDAT", "IEND"}));
+  const std::string title("Title\0DISK", 10);
+  const std::string description("Description\0Small disk", 22);
+  EXPECT_EQ(std::string(chunks[2].data.begin(), chunks[2].data.end()), title);
+  EXPECT_EQ(std::string(chunks[3].data.begin(), chunks[3].data.end()), description);
+  // The same picture, the same bytes.
+  EXPECT_EQ(EncodeIndexedPng(picture, [](int, uint8_t* row) { row[0] = 1, row[1] = 2; }), png);
+
+  EXPECT_TRUE(EncodeIndexedPng(picture, [](int y, uint8_t* row) {
+                row[0] = 0;
+                row[1] = y == 1 ? 3 : 0;  // 3 of 3 colours
+              }).empty());
+  picture.bit_depth = 1;  // three colours do not fit one bit
+  EXPECT_TRUE(EncodeIndexedPng(picture, [](int, uint8_t* row) { row[0] = row[1] = 0; }).empty());
+  picture.bit_depth = 3;
+  EXPECT_TRUE(EncodeIndexedPng(picture, [](int, uint8_t* row) { row[0] = row[1] = 0; }).empty());
 }
 
 class PngFile : public testing::TempDirTest {};

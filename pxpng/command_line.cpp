@@ -1,0 +1,241 @@
+#include "pxpng/command_line.h"
+
+#include <charconv>
+
+namespace px {
+namespace {
+
+enum class Option {
+  kScale,
+  kAdapter,
+  kOut,
+  kColumns,
+  kLabels,
+  kName,
+  kDescription,
+  kNearest,
+  kIcn
+};
+
+struct OptionEntry {
+  std::string_view name;
+  Option option;
+  bool takes_value;
+  // The commands that take it: export, sheet, import.
+  bool on_export, on_sheet, on_import;
+};
+
+constexpr OptionEntry kOptions[] = {
+    {"scale", Option::kScale, true, true, true, true},
+    {"adapter", Option::kAdapter, true, true, true, true},
+    {"out", Option::kOut, true, true, true, true},
+    {"columns", Option::kColumns, true, false, true, false},
+    {"labels", Option::kLabels, false, false, true, false},
+    {"name", Option::kName, true, false, false, true},
+    {"description", Option::kDescription, true, false, false, true},
+    {"nearest", Option::kNearest, false, false, false, true},
+    {"icn", Option::kIcn, false, false, false, true},
+};
+
+constexpr std::string_view kHelp =
+    "Usage: pxpng export [--scale=N] [--adapter=NAME] [--out=DIR] FILE...\n"
+    "       pxpng sheet  [--columns=N] [--scale=N] [--labels] [--adapter=NAME] --out=SHEET.png "
+    "FILE...\n"
+    "       pxpng import [--name=NAME] [--description=TEXT] [--scale=N|auto] [--nearest]\n"
+    "                    [--icn [--adapter=NAME]] [--out=DIR] IMAGE.png...\n"
+    "       pxpng --help | --version\n"
+    "\n"
+    "Icons to PNG and back. A FILE is an ICS file, an ICN file or an icon library\n"
+    "(every member).\n"
+    "\n"
+    "  export   X.ICS, X.ICN or a member X.ICN becomes X.png in DIR: an indexed PNG\n"
+    "           with the palette of the mode the icon was made in\n"
+    "  sheet    one PNG of every icon of the FILEs, in rows\n"
+    "  import   each PNG becomes NAME.ICS (and NAME.ICN with --icn) in DIR\n"
+    "\n"
+    "  --scale=N         enlarge by N (1 to 32) whole pixels; import: undo an\n"
+    "                    enlargement by N, or find it (auto, the default)\n"
+    "  --adapter=NAME    export, sheet: read 4-colour ICN blocks as made on NAME;\n"
+    "                    import: the adapter of the ICN file (default vga); NAME is\n"
+    "                    cga, mcga, ega, ega64, egamono, herc, att400, vga or pc3270\n"
+    "  --out=DIR         where the files go (default: the current directory);\n"
+    "                    sheet: the sheet's file\n"
+    "  --columns=N       icons in a row of the sheet (default 8)\n"
+    "  --labels          each icon's name under it on the sheet\n"
+    "  --name=NAME       the icon's name, at most 8 characters (default: the\n"
+    "                    PNG's own name)\n"
+    "  --description=TEXT  at most 25 characters (default: the PNG's Description)\n"
+    "  --nearest         map other colours to the nearest of the 16 colours\n"
+    "  --icn             also write NAME.ICN, as reglyph makes it\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be done, 2 a wrong command line.\n";
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool Takes(const OptionEntry& entry, PngCommand command) {
+  switch (command) {
+    case PngCommand::kExport: return entry.on_export;
+    case PngCommand::kSheet: return entry.on_sheet;
+    case PngCommand::kImport: return entry.on_import;
+    default: return false;
+  }
+}
+
+std::string_view CommandWord(PngCommand command) {
+  switch (command) {
+    case PngCommand::kExport: return "export";
+    case PngCommand::kSheet: return "sheet";
+    case PngCommand::kImport: return "import";
+    default: return "";
+  }
+}
+
+// Applies one option's value; false with line.error set when it is refused.
+bool Apply(PngOptions& line, Option option, std::string_view value) {
+  const std::string shown(value);
+  switch (option) {
+    case Option::kScale: {
+      if (value == "auto" && line.command == PngCommand::kImport) {
+        line.scale_auto = true;
+        line.scale = 1;
+        return true;
+      }
+      const std::optional<int> n = WholeNumber(value);
+      if (!n || *n < 1 || *n > kMaxScale) {
+        line.error = "--scale takes a whole number from 1 to 32" +
+                     std::string(line.command == PngCommand::kImport ? " or auto" : "") +
+                     ", not \"" + shown + "\"";
+        return false;
+      }
+      line.scale = *n;
+      line.scale_auto = false;
+      return true;
+    }
+    case Option::kAdapter: {
+      const std::optional<Adapter> adapter = AdapterFromName(value);
+      if (!adapter) {
+        line.error = "unknown adapter \"" + shown +
+                     "\" (choose cga, mcga, ega, ega64, egamono, herc, att400, vga or pc3270)";
+        return false;
+      }
+      line.adapter = adapter;
+      return true;
+    }
+    case Option::kOut:
+      if (value.empty()) {
+        line.error = "--out needs a name";
+        return false;
+      }
+      (line.command == PngCommand::kSheet ? line.sheet_file : line.out_dir) = shown;
+      return true;
+    case Option::kColumns: {
+      const std::optional<int> n = WholeNumber(value);
+      if (!n || *n < 1 || *n > 1000) {
+        line.error = "--columns takes a whole number from 1 to 1000, not \"" + shown + "\"";
+        return false;
+      }
+      line.columns = *n;
+      return true;
+    }
+    case Option::kName: line.name = shown; return true;
+    case Option::kDescription: line.description = shown; return true;
+    case Option::kLabels: line.labels = true; return true;
+    case Option::kNearest: line.nearest = true; return true;
+    case Option::kIcn: line.icn = true; return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string_view PngHelpText() { return kHelp; }
+
+PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
+  PngOptions line;
+  for (std::string_view arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help") return line;
+    if (arg == "--version") {
+      line.command = PngCommand::kVersion;
+      return line;
+    }
+  }
+  if (args.empty()) {
+    line.error = "no command (export, sheet or import)";
+    return line;
+  }
+  const std::string_view word = args[0];
+  if (word == "export") {
+    line.command = PngCommand::kExport;
+  } else if (word == "sheet") {
+    line.command = PngCommand::kSheet;
+  } else if (word == "import") {
+    line.command = PngCommand::kImport;
+    line.scale_auto = true;
+  } else {
+    line.error = "unknown command \"" + std::string(word) + "\" (export, sheet or import)";
+    return line;
+  }
+
+  bool options = true;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options || !arg.starts_with("--")) {
+      line.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options = false;
+      continue;
+    }
+    const std::string_view body = arg.substr(2);
+    const size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& e : kOptions) {
+      if (e.name == name) entry = &e;
+    }
+    if (entry == nullptr) {
+      line.error = "unknown option \"--" + std::string(name) + "\"";
+      return line;
+    }
+    if (!Takes(*entry, line.command)) {
+      line.error =
+          "--" + std::string(name) + " is no option of " + std::string(CommandWord(line.command));
+      return line;
+    }
+    std::string_view value;
+    if (entry->takes_value) {
+      if (equals != std::string_view::npos) {
+        value = body.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        line.error = "--" + std::string(name) + " needs a value";
+        return line;
+      }
+    } else if (equals != std::string_view::npos) {
+      line.error = "--" + std::string(name) + " takes no value";
+      return line;
+    }
+    if (!Apply(line, entry->option, value)) return line;
+  }
+
+  if (line.files.empty()) {
+    line.error = line.command == PngCommand::kImport ? "no PNG file to import" : "no icon file";
+  } else if (line.command == PngCommand::kSheet && line.sheet_file.empty()) {
+    line.error = "sheet needs --out=SHEET.png";
+  } else if (line.command == PngCommand::kImport && line.adapter && !line.icn) {
+    line.error = "--adapter goes with --icn";
+  } else if (line.command == PngCommand::kImport && line.name && line.files.size() > 1) {
+    line.error = "--name names one icon; give one PNG file with it";
+  }
+  return line;
+}
+
+}  // namespace px

@@ -1,0 +1,80 @@
+#include "pxpng/export_command.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dos_error.h"
+#include "platform/png_writer.h"
+
+namespace px {
+namespace {
+
+std::vector<PngText> TextsOf(const IconPicture& icon) {
+  std::vector<PngText> texts = {{"Title", PngTextOf(icon.name)}};
+  if (!icon.description.empty()) texts.push_back({"Description", PngTextOf(icon.description)});
+  return texts;
+}
+
+}  // namespace
+
+std::string PngTextOf(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  return out;
+}
+
+std::string PathIn(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::vector<uint8_t> EncodeIconPng(const IconPicture& icon, int scale) {
+  IndexedPicture picture;
+  picture.width = icon.image.width * scale;
+  picture.height = icon.image.height * scale;
+  picture.palette =
+      std::span<const uint32_t>(icon.mode->palette.data(), static_cast<size_t>(icon.mode->colors));
+  picture.bit_depth = BitDepthFor(picture.palette.size());
+  picture.texts = TextsOf(icon);
+  return EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
+    const uint8_t* from =
+        icon.image.pixels.data() + static_cast<size_t>(y / scale) * icon.image.width;
+    for (int x = 0; x < picture.width; ++x) row[x] = from[x / scale];
+  });
+}
+
+int RunExport(const PngOptions& options, PngStreams& streams) {
+  size_t total = 0;
+  for (const std::string& file : options.files) total += std::max<size_t>(1, CountIcons(file));
+  PngReport report(streams, "Exporting", total);
+  // Two icons of one name would write one file: the first one stays.
+  std::set<std::string> written;
+  size_t done = 0;
+  for (const std::string& file : options.files) {
+    ReadIcons(
+        file, options.adapter,
+        [&](IconPicture&& icon) {
+          report.Progress(++done);
+          const std::string path = PathIn(options.out_dir, icon.name + ".png");
+          if (written.contains(path)) {
+            return report.Fault(path, "written already from an icon of the same name; " + file +
+                                          " leaves it as it is");
+          }
+          const std::vector<uint8_t> png = EncodeIconPng(icon, options.scale);
+          if (png.empty()) return report.Fault(path, "the icon cannot be encoded as PNG");
+          if (int error = WritePngBytes(path, png); error != kDosOk) {
+            return report.Fault(path, "cannot be written: " + DosErrorText(error));
+          }
+          written.insert(path);
+        },
+        [&](const std::string& where, const std::string& reason) {
+          report.Progress(++done);
+          report.Fault(where, reason);
+        });
+  }
+  return report.ExitCode();
+}
+
+}  // namespace px

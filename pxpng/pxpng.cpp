@@ -1,0 +1,30 @@
+#include "pxpng/pxpng.h"
+
+#include "pxpng/command_line.h"
+#include "pxpng/export_command.h"
+
+namespace px {
+namespace {
+
+constexpr std::string_view kVersion = "1.0";
+
+}  // namespace
+
+int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
+  const PngOptions options = ParsePngCommandLine(args);
+  if (!options.error.empty()) {
+    streams.err << "pxpng: " << options.error << "\nTry 'pxpng --help'.\n";
+    return 2;
+  }
+  switch (options.command) {
+    case PngCommand::kHelp: streams.out << PngHelpText(); return 0;
+    case PngCommand::kVersion: streams.out << "pxpng " << kVersion << "\n"; return 0;
+    case PngCommand::kExport: return RunExport(options, streams);
+    case PngCommand::kSheet:
+    case PngCommand::kImport: break;
+  }
+  streams.err << "pxpng: not done yet\n";
+  return 2;
+}
+
+}  // namespace px

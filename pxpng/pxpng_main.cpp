@@ -1,0 +1,15 @@
+// pxpng: icons to PNG and back.
+//   pxpng export|sheet|import [OPTION...] FILE...
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "platform/progress_line.h"
+#include "pxpng/pxpng.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  px::PngStreams streams{std::cout, std::cerr, px::StandardErrorIsTerminal()};
+  return px::RunPxpng(args, streams);
+}

@@ -1,0 +1,222 @@
+// pxpng as a process, its PNG files read back by ImageMagick (identify and
+// its pixel dump), a reader that shares no code with ours.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using Outcome = px::testing::ProcessOutcome;
+using Bytes = std::vector<uint8_t>;
+
+Outcome RunPxpng(const std::vector<std::string>& args) {
+  return px::testing::RunProgram("pxpng", args);
+}
+
+// ImageMagick's view of a PNG file.
+struct MagickView {
+  int width = 0;
+  int height = 0;
+  int bit_depth = 0;
+  std::string colour_type;  // "3 (Indexed)" for a palette
+  std::string title;
+  std::string description;
+  std::vector<uint32_t> palette;  // PLTE in file order
+  std::vector<uint32_t> pixels;   // 0xRRGGBB, row by row
+};
+
+std::string Tool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
+    const std::string path = std::string(dir) + "/" + name;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return {};
+}
+
+uint32_t HexColour(const std::string& text) {
+  return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+MagickView Magick(const std::string& png) {
+  MagickView view;
+  const auto run = [](const std::string& tool, const std::vector<std::string>& args) {
+    Outcome outcome =
+        px::testing::RunProcess(Tool(tool), args, px::testing::NoDisplayEnvironment());
+    EXPECT_EQ(outcome.exit_code, 0) << tool << ": " << outcome.err;
+    return outcome.out;
+  };
+  std::istringstream head(run(
+      "identify",
+      {"-format",
+       "%w\n%h\n%[png:IHDR.bit_depth]\n%[png:IHDR.color_type]\n%[Title]\n%[Description]\n", png}));
+  std::string line;
+  std::getline(head, line);
+  view.width = std::stoi(line);
+  std::getline(head, line);
+  view.height = std::stoi(line);
+  std::getline(head, line);
+  view.bit_depth = std::stoi(line);
+  std::getline(head, view.colour_type);
+  std::getline(head, view.title);
+  std::getline(head, view.description);
+  // "Colormap:" then lines "    N: (r,g,b) #RRGGBB ...".
+  std::istringstream verbose(run("identify", {"-verbose", png}));
+  bool in_map = false;
+  while (std::getline(verbose, line)) {
+    if (line == "  Colormap:") {
+      in_map = true;
+      continue;
+    }
+    const size_t hash = line.find('#');
+    if (!in_map || line.find(": (") == std::string::npos || hash == std::string::npos) {
+      in_map = in_map && line.starts_with("    ");
+      continue;
+    }
+    view.palette.push_back(HexColour(line.substr(hash + 1, 6)));
+  }
+  // "x,y: (r,g,b)  #RRGGBB  name", row by row.
+  std::istringstream dump(run("convert", {png, "-depth", "8", "txt:-"}));
+  while (std::getline(dump, line)) {
+    if (line.starts_with("#")) continue;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) view.pixels.push_back(HexColour(line.substr(hash + 1, 6)));
+  }
+  return view;
+}
+
+// ICN files: the 47-byte header, then the image block.
+Bytes IcnFile(const std::string& name, const std::string& description, int width, int height,
+              const Bytes& block) {
+  Bytes bytes(47, 0);
+  bytes[0] = static_cast<uint8_t>(width);
+  bytes[2] = static_cast<uint8_t>(height);
+  bytes[4] = static_cast<uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), bytes.begin() + 5);
+  bytes[17] = static_cast<uint8_t>(description.size());
+  std::copy(description.begin(), description.end(), bytes.begin() + 18);
+  bytes[43] = static_cast<uint8_t>(block.size());
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  return bytes;
+}
+
+// A 2 x 2 icon captured with its blank column and row: 3 x 3 pixels.
+// 16 colours: four one-byte strips a row, colour bit 3 first.
+const Bytes kBlock16 = {2,    0,    2,    0,     // width - 1, height - 1
+                        0x80, 0x80, 0x80, 0xC0,  // row 1: 15, 1, 0
+                        0x80, 0x40, 0x00, 0x00,  // row 2: 8, 4, 0
+                        0x00, 0x00, 0x00, 0x00,  // row 3: blank
+                        0,    0};                // reserved word
+// EGA64, 4 colours: two strips a row, colour bit 1 first.
+const Bytes kBlockEga64 = {2,    0,    2, 0,  // width - 1, height - 1
+                           0x80, 0xC0,        // row 1: 3, 1, 0
+                           0x80, 0x00,        // row 2: 2, 0, 0
+                           0x00, 0x00,        // row 3: blank
+                           0,    0};          // reserved word
+// 2 colours: one strip a row.
+const Bytes kBlockMono = {2,    0, 2, 0,  // width - 1, height - 1
+                          0xA0,           // row 1: 1, 0, 1
+                          0x40,           // row 2: 0, 1, 0
+                          0x00,           // row 3: blank
+                          0,    0};       // reserved word
+
+constexpr uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// An ICS file of width x height cells, cell (c, r) = colour(c, r).
+Bytes IcsFile(int width, int height, const std::string& description,
+              const std::function<uint8_t(int, int)>& colour) {
+  Bytes bytes(2530, 0);
+  bytes[0] = static_cast<uint8_t>(width);
+  bytes[2] = static_cast<uint8_t>(height);
+  bytes[4] = static_cast<uint8_t>(description.size());
+  std::copy(description.begin(), description.end(), bytes.begin() + 5);
+  for (int c = 1; c <= width; ++c) {
+    for (int r = 1; r <= height; ++r) bytes[30 + (c - 1) * 50 + (r - 1)] = colour(c, r);
+  }
+  return bytes;
+}
+
+Bytes Library(const std::vector<Bytes>& members) {
+  Bytes bytes = {10,  'T', 'I', 'L', 'E', ' ',
+                 'V', 'L', 'T', ' ', '1', static_cast<uint8_t>(members.size()),
+                 0};
+  for (const Bytes& member : members) bytes.insert(bytes.end(), member.begin(), member.end());
+  return bytes;
+}
+
+class PxpngTest : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    if (Tool("identify").empty() || Tool("convert").empty()) GTEST_SKIP() << "no ImageMagick";
+  }
+};
+
+TEST_F(PxpngTest, ExportGivesEachLayoutItsPaletteDepthAndPixels) {
+  WriteBytes("CORNER.ICN", IcnFile("CORNER.ICN", "Sixteen", 2, 2, kBlock16));
+  WriteBytes("FOUR.ICN", IcnFile("FOUR.ICN", "", 2, 2, kBlockEga64));
+  WriteBytes("ICONS.LIB", Library({IcnFile("MONO.ICN", "Two", 2, 2, kBlockMono),
+                                   IcnFile("EGA.ICN", "", 2, 2, kBlockEga64)}));
+  WriteBytes("cells.ics", IcsFile(3, 2, "Cells", [](int c, int r) { return (c * 5 + r) % 16; }));
+  const Outcome run = RunPxpng({"export", "CORNER.ICN", "FOUR.ICN", "ICONS.LIB", "cells.ics"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+
+  struct Case {
+    const char* png;
+    int width, height, depth;
+    std::vector<uint32_t> palette;
+    std::vector<uint32_t> pixels;
+    const char* title;
+    const char* description;
+  };
+  const uint32_t k = 0x000000, w = 0xFFFFFF, cy = 0x55FFFF, mg = 0xFF55FF;
+  const std::vector<uint32_t> ega(std::begin(kEga), std::end(kEga));
+  const Case cases[] = {
+      {"CORNER.png",
+       3,
+       3,
+       4,
+       ega,
+       {kEga[15], kEga[1], k, kEga[8], kEga[4], k, k, k, k},
+       "CORNER",
+       "Sixteen"},
+      {"FOUR.png", 3, 3, 2, {k, cy, mg, w}, {w, cy, k, mg, k, k, k, k, k}, "FOUR", ""},
+      {"EGA.png", 3, 3, 2, {k, cy, mg, w}, {w, cy, k, mg, k, k, k, k, k}, "EGA", ""},
+      {"MONO.png", 3, 3, 1, {k, w}, {w, k, w, k, w, k, k, k, k}, "MONO", "Two"},
+      {"cells.png",
+       3,
+       2,
+       4,
+       ega,
+       {kEga[6], kEga[11], kEga[0], kEga[7], kEga[12], kEga[1]},
+       "cells",
+       "Cells"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    const MagickView view = Magick(c.png);
+    EXPECT_EQ(view.width, c.width);
+    EXPECT_EQ(view.height, c.height);
+    EXPECT_EQ(view.bit_depth, c.depth);
+    EXPECT_EQ(view.colour_type, "3 (Indexed)");
+    EXPECT_EQ(view.palette, c.palette);
+    EXPECT_EQ(view.pixels, c.pixels);
+    EXPECT_EQ(view.title, c.title);
+    EXPECT_EQ(view.description, c.description);
+  }
+}
+
+}  // namespace
+}  // namespace px
