@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/pending_file.h"
 
 namespace px {
 namespace {

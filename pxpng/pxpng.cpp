@@ -1,14 +1,10 @@
 #include "pxpng/pxpng.h"
 
+#include "platform/suite_version.h"
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
 
 namespace px {
-namespace {
-
-constexpr std::string_view kVersion = "1.0";
-
-}  // namespace
 
 int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
   const PngOptions options = ParsePngCommandLine(args);
@@ -18,7 +14,7 @@ int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
   }
   switch (options.command) {
     case PngCommand::kHelp: streams.out << PngHelpText(); return 0;
-    case PngCommand::kVersion: streams.out << "pxpng " << kVersion << "\n"; return 0;
+    case PngCommand::kVersion: streams.out << "pxpng " << kSuiteVersion << "\n"; return 0;
     case PngCommand::kExport: return RunExport(options, streams);
     case PngCommand::kSheet:
     case PngCommand::kImport: break;

@@ -218,5 +218,38 @@ TEST_F(PxpngTest, ExportGivesEachLayoutItsPaletteDepthAndPixels) {
   }
 }
 
+TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
+  for (const char* word : {"--help", "--version"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{word}, {"export", word, "NONE.ICS"}}) {
+      const Outcome run = RunPxpng(args);
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(
+          run.out.starts_with(std::string(word) == "--help" ? "Usage: pxpng export " : "pxpng "))
+          << run.out;
+    }
+  }
+  WriteBytes("A.ICS", IcsFile(2, 2, "", [](int, int) { return 1; }));
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"convert", "A.ICS"},
+      {"export"},
+      {"export", "--scale=0", "A.ICS"},
+      {"export", "--scale=auto", "A.ICS"},
+      {"export", "--columns=3", "A.ICS"},
+      {"export", "--adapter=svga", "A.ICS"},
+      {"export", "--fast", "A.ICS"},
+      {"export", "A.ICS", "--out"},
+  };
+  for (const auto& args : wrong) {
+    const Outcome run = RunPxpng(args);
+    EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("pxpng: ")) << run.err;
+  }
+  EXPECT_EQ(Listing(), std::vector<std::string>{"A.ICS"});
+}
+
 }  // namespace
 }  // namespace px
