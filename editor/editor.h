@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/icon_grid.h"
 #include "editor/mode_select.h"
 #include "iconfile/icon_files.h"
@@ -67,9 +68,9 @@ void DrawScreen(Editor& editor);
 void RunEditor(Editor& editor);
 // Polls keys and mouse and runs commands until Quit is confirmed.
 void CommandLoop(Editor& editor);
-// The command code of a press: 1 on the grid, a menu item's code for a left
-// press on it (released over it), else 0.
-int CommandAt(Editor& editor, int x, int y, int buttons);
+// The command of a press: kPaint on the grid, a menu item's command for a
+// left press on it (released over it), else kNothing.
+EditorCommand CommandAt(Editor& editor, int x, int y, int buttons);
 // Hides and frees the panels, frees the mode lists, closes graphics.
 void DisposeScreenObjects(Editor& editor);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "editor/prompts.h"
@@ -8,38 +9,10 @@
 namespace px {
 namespace {
 
-enum Panel : int { kMainMenu = 1, kSizePanel = 2, kShiftPanel = 3, kColorsPanel = 4 };
-
-// The four arrows of the default font: up, down, right, left.
-constexpr char kArrows[] = {30, 31, 16, 17};
 constexpr unsigned char kFullBlock = 219;
 
-// The COLORS panel has room for colour numbers 0 to 15 (codes 14 to 29).
+// The COLORS panel has room for colour numbers 0 to 15.
 constexpr int kMaxPanelColour = 15;
-
-// Command codes of a press.
-enum Command : int {
-  kNothing = 0,
-  kGrid = 1,
-  kQuit = 2,
-  kSave = 3,
-  kLoad = 4,
-  kNew = 5,
-  kHelp = 6,
-  kFill = 7,
-  kGraphicsMode = 8,
-  kAbout = 9,
-  kSizeUp = 10,
-  kSizeDown = 11,
-  kSizeRight = 12,
-  kSizeLeft = 13,
-  kFirstColour = 14,
-  kLastColour = 29,
-  kShiftUp = 30,
-  kShiftDown = 31,
-  kShiftRight = 32,
-  kShiftLeft = 33,
-};
 
 // The preview's top edge, from which the left column's lines are placed.
 constexpr int kPy = IconGrid::kPreviewY;
@@ -65,19 +38,26 @@ void BuildPanels(Editor& editor) {
     menu.SetBorderColor(menu.count(), fg);
   };
 
+  // The items of the command table, panel by panel.
+  const auto add_items = [&](Panel panel, bool rounded, bool shadow) {
+    for (const CommandBinding& binding : kCommandBindings) {
+      if (binding.panel == panel) {
+        menu.AddItem(static_cast<int>(panel), binding.label, 0, fg, rounded, shadow);
+      }
+    }
+  };
+
   add_panel(1, MainMenuY(editor), 17, /*vertical=*/false);
-  for (const char* text :
-       {"Quit", "Save", "Load", "New", "Help", "Fill", "Graphics Mode", "About"}) {
-    menu.AddItem(kMainMenu, text, 0, fg, /*rounded=*/true, /*shadow=*/true);
-  }
+  add_items(Panel::kMainMenu, /*rounded=*/true, /*shadow=*/true);
   add_panel(max_x - 125, 16, 6, true);
-  for (char arrow : kArrows) menu.AddItem(kSizePanel, std::string(1, arrow), 0, fg, true, false);
+  add_items(Panel::kSize, true, false);
   add_panel(max_x - 125, 81, 6, true);
-  for (char arrow : kArrows) menu.AddItem(kShiftPanel, std::string(1, arrow), 0, fg, false, false);
+  add_items(Panel::kShift, false, false);
   add_panel(max_x - 60, 16, 7, true);
   const int last_colour = std::min(editor.graph.GetMaxColor(), kMaxPanelColour);
+  const int colors = static_cast<int>(Panel::kColors);
   for (int c = 0; c <= last_colour; ++c) {
-    menu.AddItem(kColorsPanel, std::string(1, static_cast<char>(kFullBlock)), c, 0, true, false);
+    menu.AddItem(colors, std::string(1, static_cast<char>(kFullBlock)), c, 0, true, false);
   }
 }
 
@@ -95,56 +75,36 @@ void SetDrawingColour(Editor& editor, int colour) {
   editor.grid.ShowDrawingColor();
 }
 
-void ActOnCommand(Editor& editor, int code, int x, int y, int buttons, bool& quit) {
+// Runs a command; x, y and buttons are the press that started a kPaint.
+void ActOnCommand(Editor& editor, EditorCommand command, int x, int y, int buttons, bool& quit) {
   IconGrid& grid = editor.grid;
-  if (code >= kFirstColour && code <= kLastColour) {
-    SetDrawingColour(editor, code - kFirstColour);
-    return;
-  }
-  switch (code) {
-    case kGrid: grid.PaintStroke(x, y, buttons); break;
-    case kQuit:
+  switch (command.command) {
+    case Command::kNothing: break;
+    case Command::kPaint: grid.PaintStroke(x, y, buttons); break;
+    case Command::kQuit:
       if (Confirm(editor)) quit = true;
       break;
-    case kSave: SaveIcon(editor); break;
-    case kLoad: LoadIcon(editor); break;
-    case kNew:
+    case Command::kSave: SaveIcon(editor); break;
+    case Command::kLoad: LoadIcon(editor); break;
+    case Command::kNew:
       if (Confirm(editor)) grid.NewIcon();
       break;
-    case kHelp: ShowHelp(editor); break;
-    case kFill: grid.FillGrid(); break;
-    case kGraphicsMode: SelectGraphicsMode(editor); break;
-    case kAbout: ShowAbout(editor); break;
-    case kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
-    case kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
-    case kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
-    case kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
-    case kShiftUp: grid.ShiftUp(); break;
-    case kShiftDown: grid.ShiftDown(); break;
-    case kShiftRight: grid.ShiftRight(); break;
-    case kShiftLeft: grid.ShiftLeft(); break;
-    default: break;
-  }
-}
-
-// The letter keys run the main menu's commands; the digits set the size
-// ratio, "+" and "-" resize both ways.
-void ActOnKey(Editor& editor, char key, bool& quit) {
-  if (key >= '1' && key <= '9') {
-    SetRatio(editor, key - '0');
-    return;
-  }
-  switch (key) {
-    case 'A': return ActOnCommand(editor, kAbout, 0, 0, 0, quit);
-    case 'H': return ActOnCommand(editor, kHelp, 0, 0, 0, quit);
-    case 'Q': return ActOnCommand(editor, kQuit, 0, 0, 0, quit);
-    case 'N': return ActOnCommand(editor, kNew, 0, 0, 0, quit);
-    case 'F': return ActOnCommand(editor, kFill, 0, 0, 0, quit);
-    case 'S': return ActOnCommand(editor, kSave, 0, 0, 0, quit);
-    case 'L': return ActOnCommand(editor, kLoad, 0, 0, 0, quit);
-    case '+': return editor.grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
-    case '-': return editor.grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
-    default: return;  // "0" and "G" among them: Graphics Mode has no key
+    case Command::kHelp: ShowHelp(editor); break;
+    case Command::kFill: grid.FillGrid(); break;
+    case Command::kGraphicsMode: SelectGraphicsMode(editor); break;
+    case Command::kAbout: ShowAbout(editor); break;
+    case Command::kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
+    case Command::kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
+    case Command::kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
+    case Command::kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
+    case Command::kGrowBoth: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow); break;
+    case Command::kShrinkBoth: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink); break;
+    case Command::kShiftUp: grid.ShiftUp(); break;
+    case Command::kShiftDown: grid.ShiftDown(); break;
+    case Command::kShiftRight: grid.ShiftRight(); break;
+    case Command::kShiftLeft: grid.ShiftLeft(); break;
+    case Command::kSetColour: SetDrawingColour(editor, command.value); break;
+    case Command::kSetRatio: SetRatio(editor, command.value); break;
   }
 }
 
@@ -235,7 +195,7 @@ void CommandLoop(Editor& editor) {
         // an arrow or function key never acts as the letter of its code.
         machine.ReadKey();
       } else {
-        ActOnKey(editor, UpperKey(ch), quit);
+        ActOnCommand(editor, CommandForKey(UpperKey(ch)), 0, 0, 0, quit);
       }
     }
     int x = 0;
@@ -259,17 +219,11 @@ void CommandLoop(Editor& editor) {
   }
 }
 
-int CommandAt(Editor& editor, int x, int y, int buttons) {
-  if (editor.grid.InsideGrid(x, y)) return kGrid;
-  if (buttons != 1) return kNothing;
+EditorCommand CommandAt(Editor& editor, int x, int y, int buttons) {
+  if (editor.grid.InsideGrid(x, y)) return {Command::kPaint};
+  if (buttons != 1) return {};
   const MenuPick pick = editor.menu.Pick(x, y);
-  switch (pick.panel) {
-    case kMainMenu: return pick.item + 1;
-    case kSizePanel: return pick.item + 9;
-    case kShiftPanel: return pick.item + 29;
-    case kColorsPanel: return pick.item + 13;
-    default: return kNothing;
-  }
+  return CommandForItem(pick.panel, pick.item);
 }
 
 void DisposeScreenObjects(Editor& editor) {
