@@ -21,35 +21,43 @@ constexpr std::array<KeyRow, 4> kRows = {{
     {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 }};
 
+// The scan code of each printable character, 0 for the others.
+constexpr std::array<uint8_t, 128> kScanOfChar = [] {
+  std::array<uint8_t, 128> scan{};
+  scan[' '] = bios::kSpace.scan_code;
+  for (const KeyRow& row : kRows) {
+    for (std::string_view chars : {row.plain, row.shifted}) {
+      for (size_t i = 0; i < chars.size(); ++i) {
+        scan[static_cast<uint8_t>(chars[i])] = static_cast<uint8_t>(row.first_scan + i);
+      }
+    }
+  }
+  return scan;
+}();
+
 struct NamedKey {
   std::string_view name;
   BiosKey key;
 };
 
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"enter", {13, 0x1C}}, {"esc", {27, 0x01}}, {"backspace", {8, 0x0E}}, {"tab", {9, 0x0F}},
-    {"space", {32, 0x39}}, {"up", {0, 0x48}},   {"down", {0, 0x50}},      {"left", {0, 0x4B}},
-    {"right", {0, 0x4D}},  {"home", {0, 0x47}}, {"end", {0, 0x4F}},       {"pgup", {0, 0x49}},
-    {"pgdn", {0, 0x51}},   {"ins", {0, 0x52}},  {"del", {0, 0x53}},       {"f1", {0, 0x3B}},
-    {"f2", {0, 0x3C}},     {"f3", {0, 0x3D}},   {"f4", {0, 0x3E}},        {"f5", {0, 0x3F}},
-    {"f6", {0, 0x40}},     {"f7", {0, 0x41}},   {"f8", {0, 0x42}},        {"f9", {0, 0x43}},
-    {"f10", {0, 0x44}},
-}};
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", bios::kEnter}, {"esc", bios::kEsc},     {"backspace", bios::kBackspace},
+    {"tab", bios::kTab},     {"space", bios::kSpace}, {"up", bios::kUp},
+    {"down", bios::kDown},   {"left", bios::kLeft},   {"right", bios::kRight},
+    {"home", bios::kHome},   {"end", bios::kEnd},     {"pgup", bios::kPgUp},
+    {"pgdn", bios::kPgDn},   {"ins", bios::kIns},     {"del", bios::kDel},
+    {"f1", bios::kF1},       {"f2", bios::kF2},       {"f3", bios::kF3},
+    {"f4", bios::kF4},       {"f5", bios::kF5},       {"f6", bios::kF6},
+    {"f7", bios::kF7},       {"f8", bios::kF8},       {"f9", bios::kF9},
+    {"f10", bios::kF10},
+};
 
 }  // namespace
 
 std::optional<BiosKey> KeyForChar(char character) {
   const auto code = static_cast<uint8_t>(character);
-  if (code == ' ') return BiosKey{code, 0x39};
-  for (const KeyRow& row : kRows) {
-    for (std::string_view chars : {row.plain, row.shifted}) {
-      const size_t at = chars.find(character);
-      if (at != std::string_view::npos) {
-        return BiosKey{code, static_cast<uint8_t>(row.first_scan + at)};
-      }
-    }
-  }
-  return std::nullopt;
+  if (code >= kScanOfChar.size() || kScanOfChar[code] == 0) return std::nullopt;
+  return BiosKey{code, kScanOfChar[code]};
 }
 
 std::optional<BiosKey> KeyForCtrlLetter(char letter) {

@@ -7,50 +7,42 @@
 namespace px {
 namespace {
 
-const char* NameOf(SDL_Keycode key, bool numlock) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_ESCAPE: return "esc";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_TAB: return "tab";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_HOME: return "home";
-    case SDLK_END: return "end";
-    case SDLK_PAGEUP: return "pgup";
-    case SDLK_PAGEDOWN: return "pgdn";
-    case SDLK_INSERT: return "ins";
-    case SDLK_DELETE: return "del";
-    case SDLK_F1: return "f1";
-    case SDLK_F2: return "f2";
-    case SDLK_F3: return "f3";
-    case SDLK_F4: return "f4";
-    case SDLK_F5: return "f5";
-    case SDLK_F6: return "f6";
-    case SDLK_F7: return "f7";
-    case SDLK_F8: return "f8";
-    case SDLK_F9: return "f9";
-    case SDLK_F10: return "f10";
-    default: break;
+struct HostKey {
+  SDL_Keycode sym;
+  BiosKey key;
+};
+
+constexpr HostKey kKeys[] = {
+    {SDLK_RETURN, bios::kEnter},  {SDLK_KP_ENTER, bios::kEnter},
+    {SDLK_ESCAPE, bios::kEsc},    {SDLK_BACKSPACE, bios::kBackspace},
+    {SDLK_TAB, bios::kTab},       {SDLK_UP, bios::kUp},
+    {SDLK_DOWN, bios::kDown},     {SDLK_LEFT, bios::kLeft},
+    {SDLK_RIGHT, bios::kRight},   {SDLK_HOME, bios::kHome},
+    {SDLK_END, bios::kEnd},       {SDLK_PAGEUP, bios::kPgUp},
+    {SDLK_PAGEDOWN, bios::kPgDn}, {SDLK_INSERT, bios::kIns},
+    {SDLK_DELETE, bios::kDel},    {SDLK_F1, bios::kF1},
+    {SDLK_F2, bios::kF2},         {SDLK_F3, bios::kF3},
+    {SDLK_F4, bios::kF4},         {SDLK_F5, bios::kF5},
+    {SDLK_F6, bios::kF6},         {SDLK_F7, bios::kF7},
+    {SDLK_F8, bios::kF8},         {SDLK_F9, bios::kF9},
+    {SDLK_F10, bios::kF10},
+};
+
+// The keypad's cursor and editing keys, with NumLock off; with it on they
+// type digits, which come as text.
+constexpr HostKey kKeypadKeys[] = {
+    {SDLK_KP_8, bios::kUp},       {SDLK_KP_2, bios::kDown}, {SDLK_KP_4, bios::kLeft},
+    {SDLK_KP_6, bios::kRight},    {SDLK_KP_7, bios::kHome}, {SDLK_KP_1, bios::kEnd},
+    {SDLK_KP_9, bios::kPgUp},     {SDLK_KP_3, bios::kPgDn}, {SDLK_KP_0, bios::kIns},
+    {SDLK_KP_PERIOD, bios::kDel},
+};
+
+template <size_t N>
+std::optional<BiosKey> Find(const HostKey (&keys)[N], SDL_Keycode sym) {
+  for (const HostKey& key : keys) {
+    if (key.sym == sym) return key.key;
   }
-  // With NumLock on the keypad types digits, which come as text.
-  if (numlock) return nullptr;
-  switch (key) {
-    case SDLK_KP_8: return "up";
-    case SDLK_KP_2: return "down";
-    case SDLK_KP_4: return "left";
-    case SDLK_KP_6: return "right";
-    case SDLK_KP_7: return "home";
-    case SDLK_KP_1: return "end";
-    case SDLK_KP_9: return "pgup";
-    case SDLK_KP_3: return "pgdn";
-    case SDLK_KP_0: return "ins";
-    case SDLK_KP_PERIOD: return "del";
-    default: return nullptr;
-  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -62,9 +54,9 @@ std::optional<BiosKey> KeyForKeyDown(const SDL_Keysym& keysym) {
   if (ctrl && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
     return KeyForCtrlLetter(static_cast<char>('a' + (keysym.sym - SDLK_a)));
   }
-  const char* name = NameOf(keysym.sym, (keysym.mod & KMOD_NUM) != 0);
-  if (name == nullptr) return std::nullopt;
-  return KeyForName(name);
+  if (const std::optional<BiosKey> key = Find(kKeys, keysym.sym)) return key;
+  if ((keysym.mod & KMOD_NUM) != 0) return std::nullopt;
+  return Find(kKeypadKeys, keysym.sym);
 }
 
 std::vector<BiosKey> KeysForText(const char* utf8) {
