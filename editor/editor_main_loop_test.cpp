@@ -193,9 +193,10 @@ TEST(StartUpScreen, Ega350LineFigures) {
 
 // Keys without a character come as 0 and a scan code; the scan code must not
 // act as the letter of its number: up 48h "H", del 53h "S", pgdn 51h "Q",
-// f7 41h "A", home 47h "G", left 4Bh "K", f1 3Bh ";".
+// f7 41h "A", home 47h "G", left 4Bh "K", f1 to f10 3Bh to 44h ";" to "D".
 TEST(CommandLoop, KeysWithoutACharacterDoNothing) {
-  for (const char* key : {"up", "del", "pgdn", "f7", "home", "left", "f1", "right", "end"}) {
+  for (const char* key : {"up", "del", "pgdn", "home", "left", "right", "end", "f1", "f2", "f3",
+                          "f4", "f5", "f6", "f7", "f8", "f9", "f10"}) {
     // The first shot after the loop has shown the cell under the pointer.
     EditorRun run(std::string("wait 3\nshot before\nkey ") + key + "\nkey 5\nshot after\n");
     ASSERT_TRUE(run.ran_out()) << key << ": " << run.exhausted().message;

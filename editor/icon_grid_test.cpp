@@ -9,6 +9,7 @@
 namespace px {
 namespace {
 
+using testing::ColumnClick;
 using testing::EditorBench;
 using testing::EditorRun;
 using testing::Region;
@@ -268,6 +269,43 @@ TEST(Shift, RotatesTheWholeArray) {
         << d.name;
     for (int i = 1; i < 50; ++i) (g.*d.shift)();
     EXPECT_EQ(cells.cells(), start) << d.name << ": 50 shifts are the identity";
+  }
+}
+
+// Each SHIFT arrow clicked on its panel: the grid and the preview show every
+// cell rotated, those that came in from the hidden part or the far edge too.
+TEST(Shift, EveryArrowShowsTheRotatedCellsOnScreen) {
+  struct Case {
+    const char* name;
+    int item;    // on the SHIFT panel
+    int dc, dr;  // the cell now at (c, r) came from (c + dc, r + dr)
+  };
+  const Case cases[] = {
+      {"up", 1, 0, +1}, {"down", 2, 0, -1}, {"right", 3, -1, 0}, {"left", 4, +1, 0}};
+  const auto wrapped = [](int i) { return (i + 49) % 50 + 1; };
+  for (const Case& k : cases) {
+    EditorBench bench(ColumnClick(639 - 125, 81, 6, k.item));
+    Icon& icon = bench.icon();
+    for (int c = 1; c <= 50; ++c) {
+      for (int r = 1; r <= 50; ++r) icon.set_cell(c, r, static_cast<uint8_t>((c * 5 + r * 3) % 16));
+    }
+    const Icon before = icon;
+    bench.grid().RedrawCells();
+    try {
+      CommandLoop(bench.editor());
+    } catch (const ScriptExhausted&) {
+    }
+    ASSERT_NE(icon, before) << k.name << ": the arrow did not shift";
+    for (int c = 1; c <= 30; ++c) {
+      for (int r = 1; r <= 25; ++r) {
+        const int expected = before.cell(wrapped(c + k.dc), wrapped(r + k.dr));
+        ASSERT_EQ(bench.At(24 + c, 12 + r), expected)
+            << k.name << ": preview of " << c << ", " << r;
+        ASSERT_EQ(bench.At(122 + (c - 1) * kCellW + 5, 5 + (r - 1) * kCellH + 5), expected)
+            << k.name << ": grid cell " << c << ", " << r;
+      }
+    }
+    EXPECT_EQ(bench.At(24 + 31, 13), 0) << k.name << ": the preview beyond the icon";
   }
 }
 
