@@ -15,12 +15,24 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_library.h"
 #include "platform/window_geometry.h"
+#include "platform/window_icon.h"
 
 namespace px {
+
+// The ICS built into the program (sdl_icon_data.cpp, made from the suite's
+// icon at build time).
+extern const uint8_t kWindowIcon[];
+extern const size_t kWindowIconSize;
+
 namespace {
 
-constexpr int kWindowWidth = 960;  // 640 x 480 at one and a half
-constexpr int kWindowHeight = 720;
+// The picture the first window is sized for until the program sets a mode.
+constexpr int kFirstScreenWidth = 640;
+// For this long after it is shown, the window takes the size that fits the
+// desktop with its frame, as the window manager reports the frame, unless
+// someone resized it; fitting is checked at most this often.
+constexpr uint64_t kFitMs = 1000;
+constexpr uint64_t kFitCheckMs = 50;
 // Polls in a row that find nothing new before a poll waits for the host.
 constexpr int kBusyPolls = 16;
 // The longest a poll waits for the next host event.
@@ -58,6 +70,12 @@ bool MayHaveGpu() {
   return std::filesystem::exists("/dev/nvidia0", ignored);
 }
 
+// Keys that belong to the window, not to the emulated keyboard.
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  if (key.sym == SDLK_F11) return true;
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
 int ButtonBit(uint8_t button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 1;
@@ -91,6 +109,7 @@ class SdlDisplay final : public Display {
   }
 
   void Poll(PollKind, Machine& machine) override {
+    if (fitting_) Fit(machine);
     bool news = false;
     if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp())
       Warp(*warp, machine);
@@ -113,6 +132,62 @@ class SdlDisplay final : public Display {
   }
 
  private:
+  // Shows the window at the first poll, sized for the mode the program set
+  // by then, and keeps it fitted while the window manager settles its frame.
+  void Fit(Machine& machine) {
+    const uint64_t now = sdl::GetTicks64();
+    if (shown_) {
+      if (now - shown_ms_ > kFitMs) {
+        fitting_ = false;
+        return;
+      }
+      if (now - fit_checked_ms_ < kFitCheckMs) return;
+      int w = 0, h = 0;
+      sdl::GetWindowSize(window_, &w, &h);
+      if (w != fitted_.w || h != fitted_.h) {  // resized by someone else
+        fitting_ = false;
+        return;
+      }
+    }
+    fit_checked_ms_ = now;
+    WindowFrame frame;
+    if (sdl::GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+      frame = {};
+    }
+    SDL_Rect usable;
+    const int index = sdl::GetWindowDisplayIndex(window_);
+    if (index >= 0 && sdl::GetDisplayUsableBounds(index, &usable) == 0) {
+      const Screen& screen = machine.screen();
+      const int width =
+          screen.graphics() && screen.width() > 0 ? screen.width() : kFirstScreenWidth;
+      const PixelRect want = FirstWindow(width, {usable.x, usable.y, usable.w, usable.h}, frame);
+      if (want != fitted_) {
+        sdl::SetWindowSize(window_, want.w, want.h);
+        sdl::SetWindowPosition(window_, want.x, want.y);
+        fitted_ = want;
+        present_due_ = true;
+      }
+    }
+    if (!shown_) {
+      sdl::ShowWindow(window_);
+      shown_ = true;
+      shown_ms_ = sdl::GetTicks64();
+      int w = 0, h = 0;
+      sdl::GetWindowSize(window_, &w, &h);
+      fitted_.w = w;
+      fitted_.h = h;
+    }
+  }
+
+  void ToggleFullscreen() {
+    const uint32_t desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = (sdl::GetWindowFlags(window_) & desktop) == desktop;
+    sdl::SetWindowFullscreen(window_, full ? 0 : desktop);
+    fitting_ = false;
+    present_due_ = true;
+  }
+
   // The screen size the pointer maps onto: the mode's, or in text mode the
   // size of the last picture.
   void ScreenSize(Machine& machine, int& w, int& h) const {
@@ -176,6 +251,10 @@ class SdlDisplay final : public Display {
         return true;
       }
       case SDL_KEYDOWN:
+        if (IsFullscreenKey(event.key.keysym)) {
+          if (event.key.repeat == 0) ToggleFullscreen();
+          return true;
+        }
         if (const std::optional<BiosKey> key = KeyForKeyDown(event.key.keysym))
           machine.keys().Push(*key);
         return true;
@@ -189,6 +268,10 @@ class SdlDisplay final : public Display {
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED: present_due_ = true; return true;
+          // The host pointer left the window: the emulated one is not shown
+          // at the edge it left by.
+          case SDL_WINDOWEVENT_LEAVE: inside_ = false; return true;
+          case SDL_WINDOWEVENT_ENTER: inside_ = true; return true;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // A button held when the window lost the pointer is let go.
             if (buttons_ != 0) {
@@ -217,7 +300,8 @@ class SdlDisplay final : public Display {
   // frame: the expansion, the upload and the presenting all wait for it.
   bool Refresh(Machine& machine) {
     const Screen& screen = machine.screen();
-    const PointerView pointer = ViewOf(machine.pointer());
+    PointerView pointer = ViewOf(machine.pointer());
+    pointer.visible = pointer.visible && inside_;
     const bool changed = screen.version() != screen_version_ || !(pointer == pointer_);
     screen_version_ = screen.version();
     pointer_ = pointer;
@@ -307,8 +391,24 @@ class SdlDisplay final : public Display {
   uint64_t last_present_ms_ = 0;
   int empty_polls_ = 0;
   int buttons_ = 0;
+  bool inside_ = true;  // the host pointer is over the window
+  bool shown_ = false;
+  bool fitting_ = true;
+  PixelRect fitted_;  // the size and place it was given
+  uint64_t shown_ms_ = 0;
+  uint64_t fit_checked_ms_ = 0;
   std::optional<ScreenPoint> warp_target_;
 };
+
+void SetIcon(SDL_Window* window) {
+  IconPicture icon = IcsPicture({kWindowIcon, kWindowIconSize});
+  if (icon.width == 0) return;
+  SDL_Surface* surface = sdl::CreateRGBSurfaceWithFormatFrom(
+      icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  sdl::SetWindowIcon(window, surface);
+  sdl::FreeSurface(surface);
+}
 
 }  // namespace
 
@@ -336,9 +436,11 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     return std::make_unique<NullDisplay>();
   }
   const std::string name(title);
+  // Hidden until the first poll, where it takes its size (Fit).
   SDL_Window* window =
-      sdl::CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                        kWindowHeight, SDL_WINDOW_RESIZABLE);
+      sdl::CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                        kFirstScreenWidth, kFirstScreenWidth * 3 / 4,
+                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     sdl::Quit();
     return std::make_unique<NullDisplay>();
@@ -362,6 +464,7 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     return std::make_unique<NullDisplay>();
   }
   sdl::SetWindowMinimumSize(window, 160, 120);
+  SetIcon(window);
   // The driver draws the pointer itself, over the picture.
   sdl::ShowCursor(SDL_DISABLE);
   sdl::StartTextInput();

@@ -9,7 +9,7 @@ namespace px::sdl {
 
 // clang-format off
 #define PX_SDL_FUNCTIONS(X) \
-  X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRenderer) X(CreateTexture) \
+  X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRGBSurfaceWithFormatFrom) X(CreateRenderer) X(CreateTexture) \
   X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) \
   X(FreeSurface) X(GL_GetProcAddress) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) \
   X(GetModState) X(GetMouseFocus) X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64) \
@@ -17,7 +17,7 @@ namespace px::sdl {
   X(GetWindowSurface) X(Init) X(PollEvent) X(Quit) X(RenderClear) X(RenderCopy) \
   X(RenderPresent) X(SetCursor) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget) \
   X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowIcon) X(SetWindowMinimumSize) \
-  X(SetWindowSize) X(SetWindowTitle) X(ShowCursor) X(StartTextInput) X(UpdateTexture) \
+  X(SetWindowPosition) X(SetWindowSize) X(ShowWindow) X(SetWindowTitle) X(ShowCursor) X(StartTextInput) X(UpdateTexture) \
   X(UpdateWindowSurfaceRects) X(WaitEventTimeout) X(WarpMouseInWindow)
 // clang-format on
 

@@ -48,6 +48,20 @@ PixelRect FitPicture(int window_w, int window_h) {
   return picture;
 }
 
+PixelRect FirstWindow(int screen_w, const PixelRect& usable, const WindowFrame& frame) {
+  const int base_w = std::max(screen_w, 4);
+  const int base_h = base_w * 3 / 4;
+  const int room_w = usable.w - frame.left - frame.right;
+  const int room_h = usable.h - frame.top - frame.bottom;
+  const int factor = std::max(1, std::min(room_w / base_w, room_h / base_h));
+  PixelRect window{0, 0, base_w * factor, base_h * factor};
+  const int outer_w = window.w + frame.left + frame.right;
+  const int outer_h = window.h + frame.top + frame.bottom;
+  window.x = usable.x + std::max(0, (usable.w - outer_w) / 2) + frame.left;
+  window.y = usable.y + std::max(0, (usable.h - outer_h) / 2) + frame.top;
+  return window;
+}
+
 Prescale PrescaleFor(int screen_w, int screen_h, const PixelRect& picture) {
   return {PrescaleAxis(screen_w, picture.w), PrescaleAxis(screen_h, picture.h)};
 }

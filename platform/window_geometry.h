@@ -17,6 +17,21 @@ struct PixelRect {
 // The largest 4:3 rectangle that fits the window, centred (at least 1 x 1).
 PixelRect FitPicture(int window_w, int window_h);
 
+// The sizes of the frame a window manager puts around a window's inside.
+struct WindowFrame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  bool operator==(const WindowFrame&) const = default;
+};
+
+// The inside of the first window, on the desktop: the largest whole multiple
+// (at least one) of the mode's 4:3 picture, screen_w x screen_w * 3 / 4, that
+// fits the usable area together with its frame, centred in it; a window too
+// large even at one stands with its frame at the area's top left corner.
+PixelRect FirstWindow(int screen_w, const PixelRect& usable, const WindowFrame& frame);
+
 // Whole-number nearest-neighbour factors for the intermediate picture: the
 // smallest that make it at least as large as the picture on each axis, so the
 // final linear step only shrinks (every screen row gets the same height).

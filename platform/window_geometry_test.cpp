@@ -34,6 +34,40 @@ TEST(WindowGeometry, FitPictureIsTheLargestCentred4By3Rectangle) {
   }
 }
 
+TEST(WindowGeometry, FirstWindowIsTheLargestWholeMultipleThatFitsWithItsFrame) {
+  const WindowFrame none;
+  const WindowFrame titled{24, 1, 1, 1};  // a title bar and thin sides
+  struct Case {
+    int screen_w;
+    PixelRect usable;
+    WindowFrame frame;
+    PixelRect window;
+  };
+  const std::vector<Case> cases = {
+      // 960 x 720 would fit without the title bar: one times, centred.
+      {640, {0, 0, 1280, 720}, titled, {320, 131, 640, 480}},
+      {640, {0, 0, 1280, 720}, none, {320, 120, 640, 480}},
+      {640, {0, 0, 1280, 1024}, titled, {320, 283, 640, 480}},
+      {640, {0, 0, 1920, 1080}, titled, {320, 71, 1280, 960}},
+      // A panel takes the bottom 40 rows of a 4K desktop.
+      {640, {0, 0, 3840, 2120}, titled, {640, 111, 2560, 1920}},
+      {640, {0, 0, 3840, 2160}, none, {640, 120, 2560, 1920}},  // 4.5 times is no whole multiple,
+      // The usable area starts right of a side panel.
+      {640, {64, 0, 1216, 1024}, titled, {352, 283, 640, 480}},
+      // 320-wide modes have a picture of 320 x 240: twice is 640 x 480.
+      {320, {0, 0, 1280, 720}, titled, {320, 131, 640, 480}},
+      {720, {0, 0, 1920, 1080}, titled, {600, 281, 720, 540}},  // 720 x 540 once,
+      // Smaller than one picture: one times, its frame at the corner.
+      {640, {0, 0, 600, 400}, titled, {1, 24, 640, 480}},
+      {640, {10, 20, 800, 480}, titled, {90, 44, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindow(c.screen_w, c.usable, c.frame), c.window)
+        << c.screen_w << " in " << c.usable.w << "x" << c.usable.h << "+" << c.usable.x << "+"
+        << c.usable.y;
+  }
+}
+
 TEST(WindowGeometry, PrescaleIsTheSmallestWholeFactorThatCoversThePicture) {
   struct Case {
     Size screen;
