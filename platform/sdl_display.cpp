@@ -436,10 +436,15 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     return std::make_unique<NullDisplay>();
   }
   const std::string name(title);
-  // Hidden until the first poll, where it takes its size (Fit).
+  // Hidden until the first poll, where it takes its final size (Fit); made
+  // at the size that fits the primary display's usable area, frame not yet
+  // counted, so a window manager that adds none leaves it as it is.
+  SDL_Rect usable{0, 0, kFirstScreenWidth, kFirstScreenWidth * 3 / 4};
+  if (sdl::GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  const PixelRect first =
+      FirstWindow(kFirstScreenWidth, {usable.x, usable.y, usable.w, usable.h}, {});
   SDL_Window* window =
-      sdl::CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                        kFirstScreenWidth, kFirstScreenWidth * 3 / 4,
+      sdl::CreateWindow(name.c_str(), first.x, first.y, first.w, first.h,
                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     sdl::Quit();
