@@ -103,7 +103,8 @@ def click_colour(out, c):
 
 def size_grid(out, n):
     """From the editor's 30 x 25 to n x n: "+" and "-" change both sides by
-    the size ratio, the SIZE arrows one side."""
+    the size ratio, the SIZE arrows one side. The editor reads a ratio key
+    before the click that uses it only when a few polls pass between them."""
     w, h = START_W, START_H
     up, down, right, left = (f"{SIZE_X + 4} {SIZE_Y + 15 * i + 4}" for i in range(4))
     while w != n or h != n:
@@ -117,11 +118,11 @@ def size_grid(out, n):
             w, h = w + r, h + r
         elif w != n:
             r = min(9, abs(w - n))
-            out += [f"key {r}", f"click {right if w < n else left}"]
+            out += [f"key {r}", "wait 5", f"click {right if w < n else left}"]
             w += r if w < n else -r
         else:
             r = min(9, abs(h - n))
-            out += [f"key {r}", f"click {down if h < n else up}"]
+            out += [f"key {r}", "wait 5", f"click {down if h < n else up}"]
             h += r if h < n else -r
 
 
