@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
@@ -64,6 +65,15 @@ void ReadBytes(png_structp png, png_bytep data, size_t length) {
 
 void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// libpng's own memory: rows, chunks, the inflate state, never a whole picture.
+// A chunk that claims more than the limit is refused here even where libpng
+// itself would only warn about it.
+png_voidp LimitedMalloc(png_structp /*png*/, png_alloc_size_t size) {
+  return size > 2 * kChunkLimit ? nullptr : std::malloc(size);
+}
+
+void LimitedFree(png_structp /*png*/, png_voidp block) { std::free(block); }
+
 std::string Number(size_t n) { return std::to_string(n); }
 
 // Palette indexes (one a byte) to RGBA through the palette and its tRNS
@@ -105,6 +115,10 @@ bool RunDecoder(png_structp png, png_infop info, DecodeJob* job) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, job, ReadBytes);
   png_set_chunk_malloc_max(png, kChunkLimit);
+  // What libpng would pass over with a warning (a chunk too large, a checksum
+  // that does not match in an ancillary chunk) refuses the file.
+  png_set_benign_errors(png, 0);
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
   png_read_info(png, info);
 
   const png_uint_32 width = png_get_image_width(png, info);
@@ -156,7 +170,8 @@ bool RunDecoder(png_structp png, png_infop info, DecodeJob* job) {
 
 PngReadResult Decode(DecodeJob& job) {
   PngReadResult result;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, JumpOnError, IgnoreWarning);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, JumpOnError,
+                                             IgnoreWarning, nullptr, LimitedMalloc, LimitedFree);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   const bool done = info != nullptr && RunDecoder(png, info, &job);
   png_destroy_read_struct(&png, &info, nullptr);

@@ -143,7 +143,13 @@ bool Apply(PngOptions& line, Option option, std::string_view value) {
       return true;
     }
     case Option::kName: line.name = shown; return true;
-    case Option::kDescription: line.description = shown; return true;
+    case Option::kDescription:
+      if (value.size() > 25) {
+        line.error = "--description holds at most 25 characters";
+        return false;
+      }
+      line.description = shown;
+      return true;
     case Option::kLabels: line.labels = true; return true;
     case Option::kNearest: line.nearest = true; return true;
     case Option::kIcn: line.icn = true; return true;

@@ -3,6 +3,7 @@
 #include "platform/suite_version.h"
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
+#include "pxpng/import_command.h"
 
 namespace px {
 
@@ -16,8 +17,8 @@ int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
     case PngCommand::kHelp: streams.out << PngHelpText(); return 0;
     case PngCommand::kVersion: streams.out << "pxpng " << kSuiteVersion << "\n"; return 0;
     case PngCommand::kExport: return RunExport(options, streams);
-    case PngCommand::kSheet:
-    case PngCommand::kImport: break;
+    case PngCommand::kImport: return RunImport(options, streams);
+    case PngCommand::kSheet: break;
   }
   streams.err << "pxpng: not done yet\n";
   return 2;

@@ -218,6 +218,125 @@ TEST_F(PxpngTest, ExportGivesEachLayoutItsPaletteDepthAndPixels) {
   }
 }
 
+// Cells in which no two neighbours share a colour, so no enlargement is seen
+// where there is none.
+uint8_t Pattern(int c, int r) { return static_cast<uint8_t>((c * 7 + r * 3) % 16); }
+
+TEST_F(PxpngTest, IcsToPngToIcsGivesTheIconBackAtEveryScale) {
+  struct Icon {
+    const char* name;
+    int width, height;
+    std::string description;
+  };
+  const Icon icons[] = {{"TINY", 2, 2, "Tiny"},
+                        {"SEVEN", 7, 3, "Seven by three"},
+                        {"FULL", 50, 50, ""},
+                        {"TALL", 13, 29, "Twenty-five characters ok"}};
+  for (const Icon& icon : icons) {
+    WriteBytes(std::string(icon.name) + ".ICS",
+               IcsFile(icon.width, icon.height, icon.description, Pattern));
+  }
+  for (int scale : {1, 4, 32}) {
+    for (const Icon& icon : icons) {
+      const std::string ics = std::string(icon.name) + ".ICS";
+      const std::string png = "png/" + std::string(icon.name) + ".png";
+      SCOPED_TRACE(ics + " at scale " + std::to_string(scale));
+      std::filesystem::create_directories("png");
+      Outcome run = RunPxpng({"export", "--scale", std::to_string(scale), "--out=png", ics});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      // Found (auto) or given, the enlargement is undone.
+      for (const std::string& undo :
+           {std::string("--scale=auto"), "--scale=" + std::to_string(scale)}) {
+        std::filesystem::remove_all("back");
+        std::filesystem::create_directories("back");
+        run = RunPxpng({"import", undo, "--out=back", png});
+        ASSERT_EQ(run.exit_code, 0) << undo << ": " << run.err;
+        EXPECT_EQ(run.out + run.err, "");
+        EXPECT_EQ(ReadBytes("back/" + ics), ReadBytes(ics)) << undo;
+      }
+    }
+  }
+}
+
+TEST_F(PxpngTest, ImportIcnIsTheFileReglyphMakesForTheAdapter) {
+  WriteBytes("RT.ICS", IcsFile(9, 5, "Round trip", Pattern));
+  ASSERT_EQ(RunPxpng({"export", "--scale=3", "RT.ICS"}).exit_code, 0);
+  for (const char* adapter : {"vga", "ega64", "herc", "cga"}) {
+    SCOPED_TRACE(adapter);
+    const std::string option = std::string("--adapter=") + adapter;
+    const Outcome reglyph = px::testing::RunProgram("reglyph", {option, "RT.ICS"});
+    ASSERT_EQ(reglyph.exit_code, 0) << reglyph.out << reglyph.err;
+    std::filesystem::create_directories(adapter);
+    const std::vector<std::string> args =
+        std::string(adapter) == "vga"
+            ? std::vector<std::string>{"import", "--icn", "--out", adapter, "RT.png"}
+            : std::vector<std::string>{"import", "--icn", option, "--out", adapter, "RT.png"};
+    const Outcome run = RunPxpng(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ReadBytes(std::string(adapter) + "/RT.ICN"), ReadBytes("RT.ICN"));
+    EXPECT_EQ(ReadBytes(std::string(adapter) + "/RT.ICS"), ReadBytes("RT.ICS"));
+  }
+}
+
+TEST_F(PxpngTest, ImportReadsAnotherProgramsPngsAndSaysWhatItChanged) {
+  // Truecolour, interlaced, as ImageMagick writes it: 6 x 4 of one colour is
+  // an icon of 3 x 2 enlarged twice.
+  Outcome magick = px::testing::RunProcess(
+      Tool("convert"), {"-size", "6x4", "xc:#AA0000", "-interlace", "PNG", "PNG24:red.png"},
+      px::testing::NoDisplayEnvironment());
+  ASSERT_EQ(magick.exit_code, 0) << magick.err;
+  magick =
+      px::testing::RunProcess(Tool("convert"), {"-size", "4x4", "xc:#AB0101", "PNG24:near.png"},
+                              px::testing::NoDisplayEnvironment());
+  ASSERT_EQ(magick.exit_code, 0) << magick.err;
+  Outcome run = RunPxpng({"import", "--description=Red", "red.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadBytes("red.ICS"), IcsFile(3, 2, "Red", [](int, int) { return 4; }));
+  run = RunPxpng({"import", "near.png"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "pxpng: near.png: pixel (0, 0) is #AB0101, none of the 16 colours (--nearest takes "
+            "the nearest)\n");
+  EXPECT_FALSE(Exists("near.ICS"));
+  run = RunPxpng({"import", "--nearest", "near.png"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "near.png: 16 pixels changed to the nearest of the 16 colours\n");
+  EXPECT_EQ(ReadBytes("near.ICS"), IcsFile(2, 2, "", [](int, int) { return 4; }));
+}
+
+TEST_F(PxpngTest, ABadFileIsNamedAndNothingIsWrittenForItTheOthersAreDone) {
+  WriteBytes("A.ICS", IcsFile(3, 3, "A", Pattern));
+  Bytes wide = IcsFile(3, 3, "", Pattern);
+  wide[0] = 51;
+  WriteBytes("WIDE.ICS", wide);
+  WriteBytes("SHORT.ICN", Bytes(20, 0));
+  WriteBytes("ODD.ICN", IcnFile("ODD.ICN", "", 2, 2, Bytes(kBlock16.begin(), kBlock16.end() - 1)));
+  WriteBytes("C.ICS", IcsFile(2, 2, "C", Pattern));
+  Outcome run =
+      RunPxpng({"export", "A.ICS", "WIDE.ICS", "NONE.ICS", "SHORT.ICN", "ODD.ICN", "C.ICS"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "pxpng: WIDE.ICS: width 51 x height 3 is outside 2 to 50\n"
+            "pxpng: NONE.ICS: no such file\n"
+            "pxpng: SHORT.ICN: shorter than an ICN header\n"
+            "pxpng: ODD.ICN: its image block of 17 bytes for 3 x 3 pixels has the layout of no "
+            "adapter\n");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICS", "A.png", "C.ICS", "C.png", "ODD.ICN",
+                                                 "SHORT.ICN", "WIDE.ICS"}));
+
+  WriteBytes("bad.png", Bytes{0x89, 'P', 'N', 'G'});
+  run = RunPxpng({"import", "A.png", "bad.png", "C.png", "toolongname.png"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "pxpng: bad.png: the file is cut short\n"
+            "pxpng: toolongname.png: the name \"toolongname\" is longer than 8 characters (give "
+            "--name=NAME)\n");
+  EXPECT_EQ(ReadBytes("A.ICS"), IcsFile(3, 3, "A", Pattern));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICS", "A.png", "C.ICS", "C.png", "ODD.ICN",
+                                                 "SHORT.ICN", "WIDE.ICS", "bad.png"}));
+}
+
 TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
   for (const char* word : {"--help", "--version"}) {
     for (const std::vector<std::string>& args :

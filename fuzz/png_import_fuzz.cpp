@@ -1,0 +1,51 @@
+// pxpng import over arbitrary bytes as a PNG file: refused with a reason, or
+// an icon of 2 to 50 cells each way in the 16 colours, with nothing outside
+// its size, whose ICN block has the size of its layout.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "iconfile/icn_image.h"
+#include "platform/png_reader.h"
+#include "pxpng/icon_source.h"
+#include "pxpng/import_command.h"
+#include "screenkit/graph/image_block.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const px::PngReadResult read = px::DecodePng(std::span(data, size), px::kMaxImportSide);
+  if (!read.error.empty()) {
+    Check(read.picture.rgba.empty());
+    return 0;
+  }
+  const px::RgbaPicture& picture = read.picture;
+  Check(picture.width >= 1 && picture.width <= px::kMaxImportSide);
+  Check(picture.height >= 1 && picture.height <= px::kMaxImportSide);
+  Check(picture.rgba.size() == static_cast<size_t>(picture.width) * picture.height * 4);
+  // The last byte chooses the options: nearest or exact, found or given scale.
+  const uint8_t choice = size > 0 ? data[size - 1] : 0;
+  const px::ImportedIcon icon = px::IconFromPicture(picture, choice % 3, (choice & 4) != 0);
+  if (!icon.error.empty()) return 0;
+  Check(icon.header.width >= 2 && icon.header.width <= px::kGridCells);
+  Check(icon.header.height >= 2 && icon.header.height <= px::kGridCells);
+  Check(icon.header.width * icon.scale == picture.width);
+  Check(icon.header.height * icon.scale == picture.height);
+  for (int c = 1; c <= px::kGridCells; ++c) {
+    for (int r = 1; r <= px::kGridCells; ++r) {
+      const uint8_t cell = icon.cells[px::CellIndex(c, r)];
+      Check(cell < 16);
+      if (c > icon.header.width || r > icon.header.height) Check(cell == 0);
+    }
+  }
+  const px::ModeInfo& mode = px::IcsMode();
+  Check(px::IcnImageOfCells(mode, icon.header, icon.cells).size() ==
+        px::ImageBlockSize(mode.layout, icon.header.width + 1, icon.header.height + 1));
+  return 0;
+}
