@@ -8,7 +8,7 @@
 #include "pxpng/icon_source.h"
 #include "pxpng/report.h"
 
-// pxpng export and pxpng sheet: icons to indexed PNG files.
+// pxpng export: icons to indexed PNG files.
 namespace px {
 
 // The PNG of one icon at a whole-pixel scale: its mode's palette at the
@@ -24,6 +24,5 @@ std::string PathIn(const std::string& dir, const std::string& name);
 
 // Exit code 0 when every icon of every FILE was written, 1 otherwise.
 int RunExport(const PngOptions& options, PngStreams& streams);
-int RunSheet(const PngOptions& options, PngStreams& streams);
 
 }  // namespace px

@@ -4,6 +4,7 @@
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
 #include "pxpng/import_command.h"
+#include "pxpng/sheet_command.h"
 
 namespace px {
 
@@ -18,9 +19,8 @@ int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
     case PngCommand::kVersion: streams.out << "pxpng " << kSuiteVersion << "\n"; return 0;
     case PngCommand::kExport: return RunExport(options, streams);
     case PngCommand::kImport: return RunImport(options, streams);
-    case PngCommand::kSheet: break;
+    case PngCommand::kSheet: return RunSheet(options, streams);
   }
-  streams.err << "pxpng: not done yet\n";
   return 2;
 }
 

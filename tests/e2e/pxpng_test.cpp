@@ -337,6 +337,91 @@ TEST_F(PxpngTest, ABadFileIsNamedAndNothingIsWrittenForItTheOthersAreDone) {
                                                  "SHORT.ICN", "WIDE.ICS", "bad.png"}));
 }
 
+TEST_F(PxpngTest, SheetPutsEveryIconInRowsOfCellsWithOnePaletteAndTheirNames) {
+  WriteBytes("A.ICS", IcsFile(3, 2, "", Pattern));
+  WriteBytes("ICONS.LIB", Library({IcnFile("MONO.ICN", "", 2, 2, kBlockMono),
+                                   IcnFile("EGA.ICN", "", 2, 2, kBlockEga64)}));
+  const std::vector<std::string> args = {"sheet",           "--columns=2", "--scale=2", "--labels",
+                                         "--out=sheet.png", "A.ICS",       "ICONS.LIB"};
+  Outcome run = RunPxpng(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  const Bytes first = ReadBytes("sheet.png");
+  ASSERT_EQ(RunPxpng(args).exit_code, 0);
+  EXPECT_EQ(ReadBytes("sheet.png"), first);  // the same input, the same bytes
+
+  // Cells of 32 x 16: the widest label (MONO, 4 x 8 pixels) over the largest
+  // icon (6 x 6 at scale 2), an area of 6 rows, 2 rows of gap and 8 of label;
+  // 4 pixels around every cell.
+  const MagickView view = Magick("sheet.png");
+  ASSERT_EQ(view.width, 4 + 2 * (32 + 4));
+  ASSERT_EQ(view.height, 4 + 2 * (16 + 4));
+  EXPECT_EQ(view.bit_depth, 4);
+  EXPECT_EQ(view.palette, std::vector<uint32_t>(std::begin(kEga), std::end(kEga)));
+  const auto at = [&](int x, int y) {
+    return view.pixels[static_cast<size_t>(y) * view.width + x];
+  };
+  const uint32_t grey = 0xAAAAAA, k = 0, w = 0xFFFFFF, cy = 0x55FFFF, mg = 0xFF55FF;
+  struct Placed {
+    int left, top;  // the icon's top left pixel on the sheet
+    int width, height;
+    std::function<uint32_t(int, int)> colour;  // of the icon's pixel (x, y)
+  };
+  const uint32_t mono[9] = {w, k, w, k, w, k, k, k, k};
+  const uint32_t ega64[9] = {w, cy, k, mg, k, k, k, k, k};
+  const Placed placed[] = {
+      // Centred across the cell's 32 pixels and the icon area's 6 rows.
+      {4 + 13, 4 + 1, 3, 2, [](int x, int y) { return kEga[Pattern(x + 1, y + 1)]; }},
+      {40 + 13, 4, 3, 3, [&](int x, int y) { return mono[y * 3 + x]; }},
+      {4 + 13, 24, 3, 3, [&](int x, int y) { return ega64[y * 3 + x]; }},
+  };
+  for (const Placed& p : placed) {
+    for (int y = 0; y < p.height * 2; ++y) {
+      for (int x = 0; x < p.width * 2; ++x) {
+        ASSERT_EQ(at(p.left + x, p.top + y), p.colour(x / 2, y / 2))
+            << "icon at " << p.left << ", " << p.top << ": pixel " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(at(p.left - 1, p.top), grey);
+  }
+  // The label rows of the first cell: black letters on grey, centred ("A").
+  int black = 0;
+  for (int y = 12; y < 20; ++y) {
+    for (int x = 4; x < 36; ++x) {
+      ASSERT_TRUE(at(x, y) == grey || at(x, y) == k) << x << ", " << y;
+      if (at(x, y) == k) {
+        ++black;
+        EXPECT_TRUE(x >= 16 && x < 24) << x;
+      }
+    }
+  }
+  EXPECT_GT(black, 8);
+  // The empty fourth cell and the gaps are grey.
+  for (int y = 24; y < 40; ++y) {
+    for (int x = 40; x < 72; ++x) ASSERT_EQ(at(x, y), grey) << x << ", " << y;
+  }
+  EXPECT_EQ(at(0, 0), grey);
+  EXPECT_EQ(at(view.width - 1, view.height - 1), grey);
+}
+
+TEST_F(PxpngTest, SheetOfTheGoodIconsWhenSomeAreBadAndNoneWhenNoneIsGood) {
+  WriteBytes("A.ICS", IcsFile(3, 2, "", Pattern));
+  WriteBytes("BAD.ICS", Bytes(100, 0));
+  Outcome run = RunPxpng({"sheet", "--out=sheet.png", "BAD.ICS", "A.ICS"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "pxpng: BAD.ICS: an ICS file holds 2530 bytes, this one 100\n");
+  const MagickView view = Magick("sheet.png");
+  EXPECT_EQ(view.width, 4 + 3 + 4);
+  EXPECT_EQ(view.height, 4 + 2 + 4);
+  run = RunPxpng({"sheet", "--out=none.png", "BAD.ICS", "NONE.LIB"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "pxpng: BAD.ICS: an ICS file holds 2530 bytes, this one 100\n"
+            "pxpng: NONE.LIB: no such file\n"
+            "pxpng: none.png: no icon to put on the sheet; nothing is written\n");
+  EXPECT_FALSE(Exists("none.png"));
+}
+
 TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
   for (const char* word : {"--help", "--version"}) {
     for (const std::vector<std::string>& args :

@@ -1,0 +1,146 @@
+#include "pxpng/sheet_command.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "platform/dos_error.h"
+#include "platform/png_writer.h"
+#include "pxpng/export_command.h"
+#include "screenkit/graph/font8x8.h"
+
+namespace px {
+namespace {
+
+constexpr int64_t kPngSideLimit = 0x7FFFFFFF;
+
+std::string LabelOf(const IconPicture& icon) { return icon.name.substr(0, kLabelLimit); }
+
+// Colour numbers of a mode to the sheet's palette entries of the same colour.
+std::array<uint8_t, 16> SheetColours(const ModeInfo& mode) {
+  const std::array<uint32_t, 16>& sheet = IcsMode().palette;
+  std::array<uint8_t, 16> map{};
+  for (int c = 0; c < mode.colors; ++c) {
+    const auto at = std::find(sheet.begin(), sheet.end(), mode.palette[c]);
+    map[c] = at == sheet.end() ? 0 : static_cast<uint8_t>(at - sheet.begin());
+  }
+  return map;
+}
+
+}  // namespace
+
+SheetLayout LayOutSheet(const std::vector<IconPicture>& icons, int columns, int scale,
+                        bool labels) {
+  SheetLayout layout;
+  int widest = 0;
+  int highest = 0;
+  size_t longest_label = 0;
+  for (const IconPicture& icon : icons) {
+    widest = std::max(widest, icon.image.width * scale);
+    highest = std::max(highest, icon.image.height * scale);
+    longest_label = std::max(longest_label, LabelOf(icon).size());
+  }
+  const auto count = static_cast<int64_t>(icons.size());
+  layout.columns = static_cast<int>(std::min<int64_t>(columns, count));
+  layout.rows = layout.columns == 0 ? 0 : static_cast<int>((count + columns - 1) / columns);
+  layout.icon_height = highest;
+  layout.cell_width =
+      labels ? std::max(widest, static_cast<int>(longest_label) * kGlyphWidth) : widest;
+  layout.cell_height = labels ? highest + kLabelGap + kGlyphHeight : highest;
+  layout.width = kSheetGap + int64_t{layout.columns} * (layout.cell_width + kSheetGap);
+  layout.height = kSheetGap + int64_t{layout.rows} * (layout.cell_height + kSheetGap);
+  return layout;
+}
+
+std::vector<uint8_t> EncodeSheet(const std::vector<IconPicture>& icons, int columns, int scale,
+                                 bool labels) {
+  const SheetLayout layout = LayOutSheet(icons, columns, scale, labels);
+  if (layout.columns == 0 || layout.width > kPngSideLimit || layout.height > kPngSideLimit) {
+    return {};
+  }
+  std::map<const ModeInfo*, std::array<uint8_t, 16>> colour_maps;
+  for (const IconPicture& icon : icons) {
+    if (!colour_maps.contains(icon.mode)) colour_maps[icon.mode] = SheetColours(*icon.mode);
+  }
+  const std::array<uint32_t, 16>& palette = IcsMode().palette;
+  IndexedPicture picture;
+  picture.width = static_cast<int>(layout.width);
+  picture.height = static_cast<int>(layout.height);
+  picture.palette = palette;
+  picture.bit_depth = 4;
+  const int pitch = layout.cell_height + kSheetGap;
+  return EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
+    std::fill(row, row + picture.width, kSheetBackground);
+    if (y < kSheetGap) return;
+    const int sheet_row = (y - kSheetGap) / pitch;
+    const int in_cell = (y - kSheetGap) % pitch;
+    if (in_cell >= layout.cell_height) return;
+    for (int column = 0; column < layout.columns; ++column) {
+      const size_t index = static_cast<size_t>(sheet_row) * columns + column;
+      if (index >= icons.size()) break;
+      const IconPicture& icon = icons[index];
+      uint8_t* cell = row + kSheetGap + column * (layout.cell_width + kSheetGap);
+      const int width = icon.image.width * scale;
+      const int top = (layout.icon_height - icon.image.height * scale) / 2;
+      if (in_cell >= top && in_cell < top + icon.image.height * scale) {
+        const std::array<uint8_t, 16>& map = colour_maps[icon.mode];
+        const uint8_t* from = icon.image.pixels.data() +
+                              static_cast<size_t>((in_cell - top) / scale) * icon.image.width;
+        uint8_t* to = cell + (layout.cell_width - width) / 2;
+        for (int x = 0; x < width; ++x) to[x] = map[from[x / scale] & 15];
+      }
+      const int label_top = layout.icon_height + kLabelGap;
+      if (labels && in_cell >= label_top) {
+        const std::string label = LabelOf(icon);
+        uint8_t* to = cell + (layout.cell_width - static_cast<int>(label.size()) * kGlyphWidth) / 2;
+        for (char c : label) {
+          const uint8_t bits = Glyph8x8(static_cast<uint8_t>(c))[in_cell - label_top];
+          for (int bit = 0; bit < kGlyphWidth; ++bit) {
+            if ((bits >> (7 - bit)) & 1) to[bit] = kLabelColour;
+          }
+          to += kGlyphWidth;
+        }
+      }
+    }
+  });
+}
+
+int RunSheet(const PngOptions& options, PngStreams& streams) {
+  size_t total = 0;
+  for (const std::string& file : options.files) total += std::max<size_t>(1, CountIcons(file));
+  PngReport report(streams, "Reading", total);
+  std::vector<IconPicture> icons;
+  icons.reserve(total);
+  size_t done = 0;
+  for (const std::string& file : options.files) {
+    ReadIcons(
+        file, options.adapter,
+        [&](IconPicture&& icon) {
+          report.Progress(++done);
+          icons.push_back(std::move(icon));
+        },
+        [&](const std::string& where, const std::string& reason) {
+          report.Progress(++done);
+          report.Fault(where, reason);
+        });
+  }
+  if (icons.empty()) {
+    report.Fault(options.sheet_file, "no icon to put on the sheet; nothing is written");
+    return report.ExitCode();
+  }
+  const std::vector<uint8_t> png =
+      EncodeSheet(icons, options.columns, options.scale, options.labels);
+  if (png.empty()) {
+    const SheetLayout layout = LayOutSheet(icons, options.columns, options.scale, options.labels);
+    report.Fault(options.sheet_file, "a sheet of " + std::to_string(layout.width) + " x " +
+                                         std::to_string(layout.height) +
+                                         " pixels is larger than a PNG can be");
+    return report.ExitCode();
+  }
+  if (int error = WritePngBytes(options.sheet_file, png); error != kDosOk) {
+    report.Fault(options.sheet_file, "cannot be written: " + DosErrorText(error));
+  }
+  return report.ExitCode();
+}
+
+}  // namespace px
