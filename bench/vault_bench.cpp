@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "librarian/add_command.h"
 #include "librarian/delete_command.h"
 #include "librarian/library_appender.h"
 #include "librarian/library_reader.h"
 #include "librarian/library_rebuild.h"
 #include "librarian/list_command.h"
 #include "librarian/test_icons.h"
+#include "librarian/vault_commands.h"
 #include "platform/program.h"
 
 namespace {
@@ -133,7 +133,7 @@ void AddFiveHundredFiles(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream out;
     px::Console console(out);
-    if (px::AddIcons(console, command).exit_code != 0) state.SkipWithError("add");
+    if (px::RunCommand(console, command).exit_code != 0) state.SkipWithError("add");
     state.PauseTiming();
     std::filesystem::remove("NEW.LIB");
     state.ResumeTiming();

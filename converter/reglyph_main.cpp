@@ -11,6 +11,7 @@
 #include "converter/file_names.h"
 #include "platform/host_display.h"
 #include "platform/suite_version.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -32,14 +33,15 @@ constexpr std::string_view kHelp[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  px::InstallInterruptHandlers();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
     for (std::string_view line : kHelp) std::cout << line << '\n';
-    return 0;
+    return px::FinishStandardOutput("reglyph", 0);
   }
   if (args.size() == 1 && args[0] == "--version") {
     std::cout << "reglyph " << px::kSuiteVersion << '\n';
-    return 0;
+    return px::FinishStandardOutput("reglyph", 0);
   }
   px::CommandLine line = px::ParseCommandLine(args);
   if (!line.error.empty()) {
@@ -53,5 +55,8 @@ int main(int argc, char** argv) {
                                              : std::make_unique<px::NullDisplay>();
   px::Machine machine(line.adapter, std::move(display), px::Console(std::cout));
   px::Graph graph(machine);
-  return px::RunConverter(machine, graph, table);
+  px::RemoveStaleTempFiles("");  // the ICN files go into the current directory
+  const int code = px::RunConverter(machine, graph, table);
+  std::cout.flush();
+  return px::FinishStandardOutput("reglyph", code);
 }

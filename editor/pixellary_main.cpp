@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/suite_version.h"
+#include "platform/temp_files.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     for (std::string_view line : px::EditorUsage()) out.Line(line);
     return help ? 0 : 1;
   }
+  px::InstallInterruptHandlers();
   px::Machine machine(command.adapter, px::OpenHostDisplay("PIXELLARY"), px::Console(std::cout));
   px::ExitChain exit_chain;
   return px::RunPixellary(machine, exit_chain);

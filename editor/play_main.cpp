@@ -14,6 +14,7 @@
 #include "platform/program.h"
 #include "platform/scripted_display.h"
 #include "platform/suite_version.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   px::ScriptParse parsed = px::ParseScript(text);
   if (!parsed.ok()) return Fail(command.script + ": " + parsed.error);
 
+  px::InstallInterruptHandlers();
   px::Machine machine(command.adapter,
                       std::make_unique<px::ScriptedDisplay>(std::move(parsed.script)),
                       px::Console(std::cout));

@@ -71,6 +71,8 @@ DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells
   if (int error = file.OpenReadWrite(name); error != kDosOk) {
     return DosResult::Fail(error, "open", name);
   }
+  // A device: no ICS file.
+  if (!file.regular()) return DosResult::Fail(kDosAccessDenied, "open", name);
   // The header and the cells in one read.
   std::array<uint8_t, kIcsFileSize> bytes{};
   if (int error = file.ReadExact(bytes); error != kDosOk) {

@@ -1,5 +1,7 @@
 #include "librarian/add_command.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "iconfile/icon_files.h"
@@ -16,11 +18,22 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   // Opening first and asking the directory search only when that fails
   // answers as the search would, without a directory scan per file.
   if (int error = file.OpenReadWrite(name); error != kDosOk) {
-    if (!FileExists(name)) {
+    // Only an open that found no file means a missing one; a directory search
+    // that failed is that failure.
+    if (error == kDosFileNotFound || error == kDosPathNotFound) {
       *state = IconFileState::kMissing;
       return DosResult::Done();
     }
+    struct stat st;
+    if (stat(ResolveName(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *state = IconFileState::kNotRegular;
+      return DosResult::Done();
+    }
     return DosResult::Fail(error, "open", name);
+  }
+  if (!file.regular()) {
+    *state = IconFileState::kNotRegular;
+    return DosResult::Done();
   }
   uint64_t size = 0;
   if (int error = file.Size(&size); error != kDosOk) return DosResult::Fail(error, "size", name);
@@ -40,19 +53,14 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   return DosResult::Done();
 }
 
-CommandResult AddIcons(Console& console, const CommandLine& command) {
+CommandResult AddIcons(Console& console, const CommandLine& command, bool created) {
   const std::string& name = command.library;
   LibraryAppender library(name);
   console.Line();
-  if (!FileExists(name)) {
-    console.Line("Creating " + name);
-    if (DosResult status = library.Create(name); !status.ok()) return CommandResult::Failed(status);
-  } else {
-    console.Line("Updating " + name);
-    if (DosResult status = library.Open(name); !status.ok()) {
-      if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, name);
-      return CommandResult::Failed(status);
-    }
+  console.Line((created ? "Creating " : "Updating ") + name);
+  if (DosResult status = library.Open(name); !status.ok()) {
+    if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, name);
+    return CommandResult::Failed(status);
   }
   console.Line();
   std::vector<uint8_t> bytes;
@@ -65,6 +73,8 @@ CommandResult AddIcons(Console& console, const CommandLine& command) {
     }
     if (state == IconFileState::kMissing) {
       console.Line("File " + icon + " does not exist.");
+    } else if (state == IconFileState::kNotRegular) {
+      console.Line("File " + icon + " is not a regular file; not added.");
     } else if (state == IconFileState::kNotIcn) {
       console.Line("File " + icon + " is not an ICN file; not added.");
     } else if (library.Full()) {

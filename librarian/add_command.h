@@ -10,17 +10,18 @@
 
 namespace px {
 
-enum class IconFileState { kWhole, kMissing, kNotIcn };
+enum class IconFileState { kWhole, kMissing, kNotIcn, kNotRegular };
 
 // Reads the file to add whole, when it is one whole ICN file: at least the
 // 47-byte header, 47 + its image size long, and below 64 KB. A file that does
-// not exist is kMissing; any other file is kNotIcn and is not read into
-// memory. A file that exists but cannot be opened is a failure.
+// not exist is kMissing, a directory, FIFO or device kNotRegular; any other
+// file is kNotIcn and is not read into memory. A file that exists but cannot be opened is a failure.
 DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state);
 
-// -A: appends the named ICN files, unchanged, to the library, which is
-// created when it does not exist. Missing files, files that are not whole ICN
-// files and files beyond the 65,535th member are each reported and skipped.
-CommandResult AddIcons(Console& console, const CommandLine& command);
+// -A: appends the named ICN files, unchanged, to the library (created, when
+// it did not exist, by the caller, which says so). Missing files, files that
+// are not whole ICN files and files beyond the 65,535th member are each
+// reported and skipped.
+CommandResult AddIcons(Console& console, const CommandLine& command, bool created);
 
 }  // namespace px

@@ -56,9 +56,12 @@ TEST_F(AddIconsTest, OnlyWholeIcnFilesAreRead) {
   ASSERT_TRUE(ReadIconFile("MISSING.ICN", &bytes, &state).ok());
   EXPECT_EQ(state, IconFileState::kMissing);
   std::filesystem::create_directory("DIR.ICN");
-  DosResult status = ReadIconFile("DIR.ICN", &bytes, &state);
-  EXPECT_EQ(status.error(), kDosAccessDenied) << "exists, but is no file";
-  EXPECT_EQ(status.place(), "open DIR.ICN");
+  ::mkfifo("PIPE.ICN", 0600);
+  for (std::string name : {"DIR.ICN", "PIPE.ICN", "/dev/null"}) {
+    state = IconFileState::kWhole;
+    EXPECT_TRUE(ReadIconFile(name, &bytes, &state).ok()) << name;
+    EXPECT_EQ(state, IconFileState::kNotRegular) << name << " exists, but is no file";
+  }
 }
 
 TEST_F(AddIconsTest, CreatesTheLibraryAndAppendsInListOrder) {
@@ -126,10 +129,9 @@ TEST_F(AddIconsTest, RefusesAMemberBeyondTheLargestCount) {
 TEST_F(AddIconsTest, IconFileThatExistsButCannotBeOpenedIsAnnouncedThenStops) {
   auto a = MakeIcn("A.ICN", "a", 20);
   WriteBytes("A.ICN", a);
-  std::filesystem::create_directory("DIR.ICN");
   WriteBytes("RO.ICN", MakeIcn("RO.ICN", "ro", 20));
   ::chmod("RO.ICN", 0444);
-  for (std::string name : {"DIR.ICN", "RO.ICN"}) {
+  for (std::string name : {"RO.ICN"}) {
     std::filesystem::remove("ICONS.LIB");
     auto run = RunVaultForTest({"-a", "icons", "a+" + name + "+a"});
     EXPECT_EQ(run.exit_code, kDosAccessDenied) << name;

@@ -30,9 +30,17 @@ std::string IconName(std::string_view piece) {
 }  // namespace
 
 std::string FormLibraryName(std::string_view argument) {
-  std::string name = UpperCase(argument);
+  const size_t slash = argument.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string name = UpperCase(argument.substr(start));
   if (size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
-  return name + ".LIB";
+  return std::string(argument.substr(0, start)) + name + ".LIB";
+}
+
+bool LibraryNameUsable(std::string_view library) {
+  const size_t slash = library.rfind('/');
+  const std::string_view name = library.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  return !name.empty() && name.front() != '.';
 }
 
 std::vector<std::string> SplitIconList(std::string_view list) {
@@ -61,6 +69,7 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args) {
   }
   if (!known) return std::nullopt;
   command.library = FormLibraryName(args.size() > 1 ? args[1] : std::string());
+  if (!LibraryNameUsable(command.library)) return std::nullopt;
   command.icons = SplitIconList(args.size() > 2 ? args[2] : std::string());
   return command;
 }

@@ -61,10 +61,24 @@ TEST(FormLibraryName, ExtensionAlwaysLib) {
       {"a.b.c", "A.LIB"},
       {"", ".LIB"},
       {".hidden", ".LIB"},
-      {"sub/lib", "SUB/LIB.LIB"},
+      {"sub/lib", "sub/LIB.LIB"},
       {"icons.", "ICONS.LIB"},
+      {"./icons", "./ICONS.LIB"},
+      {"/tmp/Work.d/icons.x", "/tmp/Work.d/ICONS.LIB"},
+      {"icons/", "icons/.LIB"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormLibraryName(c.argument), c.name) << c.argument;
+}
+
+TEST(ParseCommandLine, LibraryWithoutANameBeforeItsExtensionIsRefused) {
+  for (std::string library : {"", ".lib", "icons/", "./", "sub/.lib", "/"}) {
+    const std::vector<std::string> args = {"-a", library, "a"};
+    EXPECT_FALSE(ParseCommandLine(args).has_value()) << library;
+  }
+  for (std::string library : {"./icons", "../icons.dat", "/tmp/x"}) {
+    const std::vector<std::string> args = {"-a", library, "a"};
+    EXPECT_TRUE(ParseCommandLine(args).has_value()) << library;
+  }
 }
 
 TEST(ParseCommandLine, OptionsInAnyCase) {
@@ -105,11 +119,12 @@ TEST(ParseCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
   }
 }
 
-TEST(ParseCommandLine, OptionAloneGivesDotLibAndDotIcn) {
+TEST(ParseCommandLine, OptionAloneNamesNoLibraryAndIsRefused) {
   const std::vector<std::string> args = {"-l"};
-  auto command = ParseCommandLine(args);
+  EXPECT_FALSE(ParseCommandLine(args).has_value()) << "no hidden .LIB is opened or made";
+  const std::vector<std::string> with_library = {"-l", "icons"};
+  auto command = ParseCommandLine(with_library);
   ASSERT_TRUE(command.has_value());
-  EXPECT_EQ(command->library, ".LIB");
   EXPECT_EQ(command->icons, (Names{".ICN"}));
 }
 

@@ -18,7 +18,7 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
       reader, library,
       [&](const LibraryMember& member) {
         if (!chosen(member)) return false;
-        console.Line("Deleting " + member.name() + " . . .");
+        console.Line("Deleting " + console.Shown(member.name()) + " . . .");
         return true;
       },
       &removed);

@@ -70,7 +70,7 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command,
     }
     if (DosResult status = library.ReadImage(&image); !status.ok())
       return CommandResult::Failed(status);
-    console.Text("Extracting " + name + " . . .");
+    console.Text("Extracting " + console.Shown(name) + " . . .");
     console.Return();
     if (DosResult status = WriteMember(name, member, image); !status.ok()) {
       return CommandResult::Failed(status);

@@ -1,18 +1,24 @@
 #include "librarian/library_rebuild.h"
 
+#include <unistd.h>
+
 #include "librarian/block_writer.h"
 #include "platform/pending_file.h"
+#include "platform/temp_files.h"
 
 namespace px {
 
 DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
                          const std::function<bool(const LibraryMember&)>& drop, int* removed) {
   *removed = 0;
-  auto temp_failure = [](int error, std::string_view operation) {
-    return DosResult::Fail(error, operation, kTemporaryLibrary);
+  // Named for this library and this process: rebuilds of other libraries in
+  // the same directory never meet it.
+  const std::string temp_name = TempFileName(name.substr(name.rfind('/') + 1), ::getpid());
+  auto temp_failure = [&temp_name](int error, std::string_view operation) {
+    return DosResult::Fail(error, operation, temp_name);
   };
   PendingFile temp;
-  if (int error = temp.Begin(name, kTemporaryLibrary); error != kDosOk) {
+  if (int error = temp.Begin(name, temp_name); error != kDosOk) {
     return temp_failure(error, "create");
   }
   BlockWriter writer(temp.file());
@@ -30,7 +36,7 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
       continue;
     }
     if (int error = writer.Write(member.head); error != kDosOk) return temp_failure(error, "write");
-    if (DosResult status = library.CopyImage(writer, kTemporaryLibrary); !status.ok()) {
+    if (DosResult status = library.CopyImage(writer, temp_name); !status.ok()) {
       return status;
     }
     ++kept;

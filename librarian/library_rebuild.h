@@ -8,12 +8,14 @@
 
 namespace px {
 
-// The fixed name of the temporary library a rebuild writes.
+// The temporary library of the old suite's rebuilds: no member is extracted
+// to a file of this name.
 inline constexpr std::string_view kTemporaryLibrary = "$$$$$$$$.ID";
 
 // Rebuilds an opened library without the members drop() picks (called once
 // per member, in library order). The kept members are written, member by
-// member, to "$$$$$$$$.ID" in the library's own directory, which is flushed
+// member, to a temporary file of this process and this library
+// (".ICONS.LIB.PID.pxtmp") in the library's own directory, which is flushed
 // to the disk and renamed over the library in one step: a crash, a kill or a
 // full disk at any moment leaves either the old library or the new one. When
 // nothing is dropped, or on any failure, the temporary file is removed and

@@ -1,10 +1,12 @@
 #include "librarian/library_rebuild.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "librarian/test_icons.h"
+#include "platform/temp_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -84,11 +86,15 @@ TEST_F(LibraryRebuildTest, TemporaryFileLivesBesideTheLibrary) {
 
 TEST_F(LibraryRebuildTest, OldTemporaryFileIsOverwritten) {
   WriteBytes("T.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 10)}));
+  // What a killed run of the same process id would have left.
+  const std::string stale = TempFileName("T.LIB", ::getpid());
+  WriteBytes(stale, std::vector<uint8_t>(5000, 1));
   WriteBytes("$$$$$$$$.ID", std::vector<uint8_t>(5000, 1));
   int removed = 0;
   ASSERT_TRUE(Rebuild("T.LIB", {"B.ICN"}, &removed).ok());
   EXPECT_EQ(ReadBytes("T.LIB"), MakeLibrary({MakeIcn("A.ICN", "a", 10)}));
-  EXPECT_FALSE(Exists("$$$$$$$$.ID"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"$$$$$$$$.ID", "T.LIB"}))
+      << "the old suite's temporary name is someone else's file now";
 }
 
 }  // namespace

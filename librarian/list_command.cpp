@@ -44,7 +44,7 @@ CommandResult ListIcons(Console& console, const CommandLine& command) {
     if (DosResult status = library.NextMember(&member); !status.ok())
       return CommandResult::Failed(status);
     if (DosResult status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
-    console.Line(FormatMemberLine(member.header));
+    console.Line(console.Shown(FormatMemberLine(member.header)));
     total += member.header.image_size;
   }
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);

@@ -1,4 +1,6 @@
 // pxvault: the icon librarian.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "librarian/vault_commands.h"
 #include "platform/program.h"
 #include "platform/suite_version.h"
+#include "platform/temp_files.h"
 
 namespace {
 
@@ -32,15 +35,17 @@ constexpr std::string_view kHelp[] = {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     for (std::string_view line : kHelp) std::cout << line << '\n';
-    return 0;
+    return px::FinishStandardOutput("pxvault", 0);
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::cout << "pxvault " << px::kSuiteVersion << '\n';
-    return 0;
+    return px::FinishStandardOutput("pxvault", 0);
   }
+  px::InstallInterruptHandlers();
   px::OutputBuffer buffer(stdout);
   std::ostream out(&buffer);
   px::Console console(out);
+  console.set_terminal(::isatty(STDOUT_FILENO) == 1);
   px::ExitChain chain;
   const std::vector<std::string> args(argv + 1, argv + argc);
   int code = px::RunProgram(chain, [&] {
@@ -49,5 +54,5 @@ int main(int argc, char** argv) {
     return result.exit_code;
   });
   buffer.Drain();
-  return code;
+  return px::FinishStandardOutput("pxvault", code);
 }

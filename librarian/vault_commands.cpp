@@ -1,10 +1,18 @@
 #include "librarian/vault_commands.h"
 
+#include <sys/stat.h>
+
+#include <iostream>
+
 #include "librarian/add_command.h"
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
+#include "iconfile/library_header.h"
 #include "librarian/list_command.h"
-#include "platform/dir_search.h"
+#include "platform/file_lock.h"
+#include "platform/pending_file.h"
+#include "platform/temp_files.h"
+#include "screenkit/text/text.h"
 
 namespace px {
 
@@ -22,14 +30,82 @@ void ShowUsage(Console& console) {
   console.Line("    -x      extract and remove icons from the library");
 }
 
+namespace {
+
+bool ChangesLibrary(VaultOption option) {
+  return option == VaultOption::kAdd || option == VaultOption::kDelete ||
+         option == VaultOption::kExtractRemove;
+}
+
+bool AnythingNamed(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// A new library of no members, put in place only where no file is: a run
+// that made one meanwhile wins (kDosFileExists), and its library is used.
+int CreateEmptyLibrary(const std::string& path) {
+  PendingFile pending;
+  if (int error = pending.BeginResolved(path); error != kDosOk) return error;
+  if (int error = pending.file().WriteExact(LibraryHeader::New().Serialize()); error != kDosOk)
+    return error;
+  return pending.Commit(/*replace=*/false);
+}
+
+}  // namespace
+
 CommandResult RunCommand(Console& console, const CommandLine& command) {
-  if (command.option != VaultOption::kAdd && !FileExists(command.library)) {
+  const std::string path = ResolveName(command.library);
+  const LockMode mode = ChangesLibrary(command.option) ? LockMode::kExclusive : LockMode::kShared;
+  // Held for the whole command: the library, and the rebuild's temporary
+  // file beside it, are this run's alone until it ends.
+  FileLock lock;
+  bool created = false;
+  int error = kDosOk;
+  while (true) {
+    error = lock.Acquire(path, mode, [&] {
+      std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
+    });
+    const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
+    if (!missing || command.option != VaultOption::kAdd) break;
+    error = CreateEmptyLibrary(path);
+    if (error == kDosFileExists) continue;  // another run created it first
+    if (error != kDosOk) {
+      console.Line();
+      console.Line("Creating " + command.library);
+      return CommandResult::Failed(DosResult::Fail(error, "create", command.library));
+    }
+    created = true;
+  }
+  if (error == kDosNotRegularFile) {
+    console.Line();
+    console.Line(command.library + " is not a regular file.");
+    return CommandResult::Refused();
+  }
+  if (error == kDosFileNotFound || error == kDosPathNotFound) {
     console.Line();
     console.Line("Unable to open " + command.library);
     return CommandResult::Refused();
   }
+  // Any other failure of the open is the command's own open failing: where
+  // nothing of that name exists, a directory search failed, and that is the
+  // failure, never taken for a missing library.
+  if (error != kDosOk && !AnythingNamed(path)) {
+    console.Line();
+    return CommandResult::Failed(DosResult::Fail(error, "open", command.library));
+  }
+  if (ChangesLibrary(command.option)) {
+    RemoveStaleTempFiles(DirectoryOf(path));
+  }
+  if (command.option == VaultOption::kExtract || command.option == VaultOption::kExtractRemove) {
+    RemoveStaleTempFiles("");
+  }
   switch (command.option) {
-    case VaultOption::kAdd: return AddIcons(console, command);
+    case VaultOption::kAdd: return AddIcons(console, command, created);
     case VaultOption::kDelete: return DeleteIcons(console, command);
     case VaultOption::kList: return ListIcons(console, command);
     case VaultOption::kExtract: return ExtractIcons(console, command);

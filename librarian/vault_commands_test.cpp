@@ -46,7 +46,8 @@ TEST_F(VaultCommandsTest, UnableToOpenAMissingLibrary) {
     EXPECT_EQ(run.output, Lines({kBanner, "", "Unable to open MISSING.LIB"})) << option;
   }
   auto run = RunVaultForTest({"-l"});
-  EXPECT_EQ(run.output, Lines({kBanner, "", "Unable to open .LIB"}));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, kBanner + "\r\n" + kUsage) << "no library named";
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -82,11 +83,14 @@ TEST_F(VaultCommandsTest, ReadOnlyLibraryIsAccessDeniedForEveryCommand) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
 }
 
-TEST_F(VaultCommandsTest, DirectoryNamedLikeTheLibraryFailsWhenOpened) {
+TEST_F(VaultCommandsTest, DirectoryNamedLikeTheLibraryIsRefusedAtOnce) {
   std::filesystem::create_directory("ICONS.LIB");
-  auto run = RunVaultForTest({"-l", "icons"});
-  EXPECT_EQ(run.exit_code, kDosAccessDenied);
-  EXPECT_EQ(run.place, "open ICONS.LIB");
+  for (std::string option : {"-a", "-d", "-l", "-e", "-x"}) {
+    auto run = RunVaultForTest({option, "icons", "a"});
+    EXPECT_EQ(run.exit_code, 1) << option;
+    EXPECT_EQ(run.output, Lines({kBanner, "", "ICONS.LIB is not a regular file."})) << option;
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
 }
 
 TEST_F(VaultCommandsTest, AddThenListThenRemove) {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 namespace px {
@@ -51,9 +53,13 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries) {
   entries->clear();
-  auto [dir, base] = SplitPath(pattern);
+  auto [given_dir, base] = SplitPath(pattern);
+  const std::string dir = given_dir.empty() ? given_dir : ResolveName(given_dir);
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return kDosPathNotFound;
+  // A directory that is there but cannot be listed is that failure, not an
+  // empty search.
+  if (d == nullptr)
+    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosErrorFromErrno(errno);
   const uint8_t selecting = kAttrHidden | kAttrSystem | kAttrDirectory;
   while (dirent* entry = readdir(d)) {
     std::string_view name(entry->d_name);

@@ -13,6 +13,7 @@ enum DosError : int {
   // "Format invalid": a file that does not begin with the library signature.
   // The librarian reports it with a message, never as a run-time error.
   kDosFormatInvalid = 11,
+  kDosFileExists = 80,
   kDosShortRead = 100,   // "Disk read error": fewer bytes than asked for
   kDosShortWrite = 101,  // "Disk write error": short write or disk full
 };

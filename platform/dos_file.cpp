@@ -13,13 +13,13 @@ namespace px {
 
 using namespace dos_path;
 
-std::string ResolveName(std::string_view name) {
-  std::string path(name);
-  if (path.empty() || Exists(path)) return path;
-  auto [dir, base] = SplitPath(path);
-  if (base.empty()) return path;
+namespace {
+
+// The entry of dir ("" for the current directory) whose name matches base
+// without regard to case (the first in byte order when several do), or "".
+std::string FindCaseVariant(const std::string& dir, std::string_view base) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return path;
+  if (d == nullptr) return {};
   std::string best;
   while (dirent* entry = readdir(d)) {
     std::string_view candidate(entry->d_name);
@@ -28,14 +28,48 @@ std::string ResolveName(std::string_view name) {
     }
   }
   closedir(d);
-  return best.empty() ? path : dir + best;
+  return best;
+}
+
+}  // namespace
+
+std::string ResolveName(std::string_view name) {
+  std::string path(name);
+  if (path.empty() || Exists(path)) return path;
+  // Component by component: an entry of the exact name wins, then one that
+  // matches without regard to case; past a component that matches nothing
+  // the rest is taken as given.
+  std::string resolved;
+  size_t start = 0;
+  if (path[0] == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    std::string_view part = std::string_view(path).substr(start, last ? slash : slash - start);
+    std::string candidate = resolved + std::string(part);
+    if (part.empty() || part == "." || part == ".." || Exists(candidate)) {
+      resolved = std::move(candidate);
+    } else if (std::string variant = FindCaseVariant(resolved, part); !variant.empty()) {
+      resolved += variant;
+    } else {
+      return resolved + path.substr(start);
+    }
+    if (last) break;
+    resolved += '/';
+    start = slash + 1;
+  }
+  return resolved;
 }
 
 DosFile::~DosFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), regular_(other.regular_), name_(std::move(other.name_)) {
   other.fd_ = -1;
 }
 
@@ -43,6 +77,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
+    regular_ = other.regular_;
     name_ = std::move(other.name_);
     other.fd_ = -1;
   }
@@ -58,14 +93,18 @@ int DosFile::Open(const std::string& path, int flags) {
       (S_ISDIR(before.st_mode) || ReadOnly(before))) {
     return kDosAccessDenied;  // checked before O_TRUNC can touch the file
   }
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  // Non-blocking, so that the open of a FIFO returns at once to be refused.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return OpenError(path);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+      S_ISSOCK(st.st_mode) || ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
     ::close(fd);
-    return kDosAccessDenied;  // a directory is not a file; a read-only file is not for writing
+    // A directory or FIFO is not a file; a read-only file is not for writing.
+    return kDosAccessDenied;
   }
+  regular_ = S_ISREG(st.st_mode);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   name_ = path;
   return kDosOk;
@@ -156,6 +195,15 @@ int DosFile::Truncate() {
 int DosFile::Sync() {
   if (::fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
   return kDosOk;
+}
+
+void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return;
+  bool kept = st.st_uid == owner && st.st_gid == group;
+  if (!kept) kept = ::fchown(fd_, owner, group) == 0;
+  if (!kept) ::fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
+  ::fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
 }
 
 int DosFile::Close() {

@@ -11,9 +11,9 @@
 // and writes. Every operation returns a DOS error number (kDosOk on success).
 namespace px {
 
-// Resolves a name as DOS would: an existing entry whose name matches without
-// regard to case is the file (an exact match wins); otherwise the name as given.
-// Only the last path component is matched loosely; directories are taken as given.
+// Resolves a name as DOS would, each path component on its own: an existing
+// entry whose name matches without regard to case is the one (an exact match
+// wins); past a component that matches nothing, the rest as given.
 std::string ResolveName(std::string_view name);
 
 class DosFile {
@@ -49,14 +49,20 @@ class DosFile {
   [[nodiscard]] int Truncate();
   // Flushes the file's data to the disk.
   [[nodiscard]] int Sync();
+  // Gives the file the owner, group and permission bits of the file it is to
+  // replace, as far as the process may: set-id bits only with the owner kept.
+  void KeepAccessOf(unsigned owner, unsigned group, unsigned mode);
   [[nodiscard]] int Close();
 
   bool is_open() const { return fd_ >= 0; }
+  // False for a device opened by name (a FIFO or directory is never opened).
+  bool regular() const { return regular_; }
   const std::string& name() const { return name_; }
 
  private:
   int Open(const std::string& path, int flags);
   int fd_ = -1;
+  bool regular_ = true;
   std::string name_;
 };
 

@@ -46,13 +46,16 @@ inline bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// ENOENT for a name whose directory does not exist is "path not found".
+// ENOENT for a name whose directory does not exist is "path not found"; in a
+// directory that cannot be listed the search for the name failed, and that
+// failure is the answer ("access denied"), not "file not found".
 inline int NotFoundError(const std::string& path) {
   auto [dir, base] = SplitPath(path);
   if (!dir.empty()) {
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
   }
+  if (access(dir.empty() ? "." : dir.c_str(), R_OK) != 0 && errno == EACCES) return kDosAccessDenied;
   return kDosFileNotFound;
 }
 
@@ -62,13 +65,15 @@ inline int OpenError(const std::string& path) {
   return DosErrorFromErrno(error);
 }
 
-// Makes renames in a directory ("" for the current one) durable.
-inline void SyncDirectoryOf(const std::string& dir) {
+// Makes renames in a directory ("" for the current one) durable. A directory
+// that cannot be opened for reading (write and search permission only) cannot
+// be flushed by this process at all; a flush that fails is a write error.
+inline int SyncDirectoryOf(const std::string& dir) {
   int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  if (dir_fd < 0) return kDosOk;
+  int error = ::fsync(dir_fd) != 0 && errno != EINVAL ? kDosShortWrite : kDosOk;
+  ::close(dir_fd);
+  return error;
 }
 
 }  // namespace px::dos_path

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/dos_path.h"
+#include "platform/temp_files.h"
 
 namespace px {
 
@@ -42,13 +43,8 @@ int FileBatch::Begin(std::string_view target, PendingFile** file) {
   std::string resolved = Resolve(target);
   // Each file of the batch has a temporary name of its own, even when two
   // files of the batch have one target.
-  std::string temp(".");
-  temp += SplitPath(resolved).second;
-  temp += '.';
-  temp += std::to_string(pid_);
-  temp += '-';
-  temp += std::to_string(files_.size());
-  temp += ".tmp";
+  std::string temp =
+      TempFileName(SplitPath(resolved).second, pid_, static_cast<long>(files_.size()));
   if (int error = pending->BeginResolved(std::move(resolved), temp); error != kDosOk) return error;
   files_.push_back(std::move(pending));
   *file = files_.back().get();
@@ -73,7 +69,12 @@ int FileBatch::Commit(std::string* failed) {
     if (!files_[i]->file().is_open()) error = files_[i]->RenameOverTarget();
     if (error != kDosOk && failed != nullptr) *failed = files_[i]->target();
   }
-  for (const auto& [dir, names] : listings_) SyncDirectoryOf(dir);
+  for (const auto& [dir, names] : listings_) {
+    if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && error == kDosOk) {
+      error = sync_error;
+      if (failed != nullptr) *failed = files_.back()->target();
+    }
+  }
   files_.clear();  // abandons any that were not renamed
   return error;
 }

@@ -1,9 +1,15 @@
 #include "platform/pending_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/dos_path.h"
+#include "platform/temp_files.h"
 
 namespace px {
 
@@ -24,6 +30,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     file_ = std::move(other.file_);
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
+    guard_ = std::move(other.guard_);
     other.temp_.clear();
   }
   return *this;
@@ -36,23 +43,31 @@ int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
 int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   Abandon();
   target_ = std::move(target);
+  struct stat link;
+  if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // The file a symbolic link names is replaced; the link stays a link.
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
   auto [dir, base] = SplitPath(target_);
   if (base.empty()) return kDosPathNotFound;
   struct stat st;
-  if (stat(target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+  const bool replacing = stat(target_.c_str(), &st) == 0;
+  if (replacing) {
+    if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
     // DOS cannot create over a read-only file.
     if (ReadOnly(st)) return kDosAccessDenied;
   }
-  if (!temp_name.empty()) {
-    temp_ = dir + std::string(temp_name);
-  } else {
-    temp_ = dir + "." + base + "." + std::to_string(getpid()) + ".tmp";
-  }
+  temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
   if (int error = file_.CreateExact(temp_); error != kDosOk) {
     temp_.clear();
     return error;
   }
+  guard_ = TempFileGuard(temp_);
+  // The new file takes the place of the old one with its owner and mode.
+  if (replacing) file_.KeepAccessOf(st.st_uid, st.st_gid, st.st_mode);
   return kDosOk;
 }
 
@@ -64,21 +79,37 @@ int PendingFile::Finish() {
 int PendingFile::RenameOverTarget() {
   if (temp_.empty()) return kDosAccessDenied;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
+  guard_.Release();
   temp_.clear();
   return kDosOk;
 }
 
-int PendingFile::Commit() {
+int PendingFile::RenameToNewTarget() {
+  if (temp_.empty()) return kDosAccessDenied;
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return kDosFileExists;
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    // No RENAME_NOREPLACE on this file system: a hard link is made only
+    // where no file is either.
+    if (::link(temp_.c_str(), target_.c_str()) != 0)
+      return errno == EEXIST ? kDosFileExists : LastError();
+    ::unlink(temp_.c_str());
+  }
+  guard_.Release();
+  temp_.clear();
+  return kDosOk;
+}
+
+int PendingFile::Commit(bool replace) {
   if (temp_.empty()) return kDosAccessDenied;
   int error = file_.Sync();
   if (int close_error = file_.Close(); error == kDosOk) error = close_error;
-  if (error == kDosOk) error = RenameOverTarget();
+  if (error == kDosOk) error = replace ? RenameOverTarget() : RenameToNewTarget();
   if (error != kDosOk) {
     Abandon();
     return error;
   }
-  SyncDirectoryOf(SplitPath(target_).first);
-  return kDosOk;
+  return SyncDirectoryOf(SplitPath(target_).first);
 }
 
 void PendingFile::Abandon() {
@@ -87,6 +118,7 @@ void PendingFile::Abandon() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  guard_.Release();
 }
 
 }  // namespace px

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/dos_file.h"
+#include "platform/temp_files.h"
 
 namespace px {
 
@@ -30,11 +31,14 @@ class PendingFile {
   // As Begin, for a target the caller has already resolved.
   [[nodiscard]] int BeginResolved(std::string target, std::string_view temp_name = {});
   DosFile& file() { return file_; }
-  // Flushes to the disk, closes and renames over the target.
-  [[nodiscard]] int Commit();
+  // Flushes to the disk, closes and renames over the target, then flushes the
+  // directory. With replace false the target must not exist: kDosFileExists
+  // when it does (another process made it meanwhile), and it stays as it is.
+  [[nodiscard]] int Commit(bool replace = true);
   // Closes without flushing; a FileBatch flushes and renames.
   [[nodiscard]] int Finish();
   [[nodiscard]] int RenameOverTarget();
+  [[nodiscard]] int RenameToNewTarget();
   void Abandon();
   const std::string& target() const { return target_; }
 
@@ -42,6 +46,7 @@ class PendingFile {
   DosFile file_;
   std::string target_;
   std::string temp_;
+  TempFileGuard guard_;
 };
 
 }  // namespace px

@@ -1,5 +1,8 @@
 #include "platform/program.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include "platform/dos_error.h"
@@ -19,6 +22,30 @@ void Console::Text(std::string_view text) {
 void Console::Return() {
   *out_ << '\r';
   out_->flush();
+}
+
+std::string Console::Shown(std::string_view text) const {
+  std::string shown(text);
+  if (terminal_) {
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+  }
+  return shown;
+}
+
+int FinishStandardOutput(std::string_view program, int exit_code) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int why = errno;
+  if (flushed && std::ferror(stdout) == 0) return exit_code;
+  if (why == EPIPE) return exit_code;
+  std::string line(program);
+  line += ": cannot write standard output: ";
+  line += why != 0 ? std::strerror(why) : "write error";
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  return exit_code != 0 ? exit_code : kDosShortWrite;
 }
 
 void Halt(int exit_code) { throw ProgramHalt{exit_code}; }

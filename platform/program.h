@@ -21,9 +21,22 @@ class Console {
   void Return();                          // CR without LF
   std::ostream& stream() { return *out_; }
 
+  // Text that comes from files (names, descriptions) as it is shown: on a
+  // terminal, control characters become '?' so no byte of a file can move the
+  // cursor or fake a line; elsewhere the stored bytes go out unchanged.
+  std::string Shown(std::string_view text) const;
+  void set_terminal(bool terminal) { terminal_ = terminal; }
+
  private:
   std::ostream* out_;
+  bool terminal_ = false;
 };
+
+// Ends a run's standard output: flushes it and checks that every write
+// succeeded. A failed write (a full disk, /dev/full) gives a line on standard
+// error and exit code 101 when the run had none of its own; a reader that
+// went away (a closed pipe) ends it quietly.
+int FinishStandardOutput(std::string_view program, int exit_code);
 
 // Thrown to end the program at once with an exit code, as Halt did; caught by
 // RunProgram, which runs the exit chain. Library code below the programs never

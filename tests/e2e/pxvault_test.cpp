@@ -7,6 +7,7 @@
 
 #include "librarian/test_icons.h"
 #include "tests/e2e/vault_process.h"
+#include "platform/temp_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -115,7 +116,6 @@ TEST_F(PxvaultTest, ListsEmptyLibraryAndAnyOptionCase) {
 }
 
 TEST_F(PxvaultTest, UnableToOpenAMissingLibrary) {
-  Expect({"-l"}, 1, kBanner + Lines({"", "Unable to open .LIB"}));
   for (std::string option : {"-d", "-v", "-e", "-x"}) {
     Expect({option, "gone", "a"}, 1, kBanner + Lines({"", "Unable to open GONE.LIB"}));
   }
@@ -213,12 +213,13 @@ TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB", "PEN.ICN"}));
 }
 
-TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRunTimeError5) {
+TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRefusedAndTheRestAdded) {
   std::filesystem::create_directory("DISK.ICN");
-  Expect({"-a", "icons", "disk"}, 5,
-         kBanner + Lines({"", "Creating ICONS.LIB", "", "Adding DISK.ICN. . .",
-                          "Runtime error 5 at open DISK.ICN."}));
-  EXPECT_EQ(ReadBytes("ICONS.LIB"), LibraryHeaderBytes(0));
+  WriteBytes("PEN.ICN", pen_);
+  Expect({"-a", "icons", "disk+pen"}, 0,
+         kBanner + Lines({"", "Creating ICONS.LIB", "", "File DISK.ICN is not a regular file; not added.",
+                          "Adding PEN.ICN. . ."}));
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({pen_}));
 }
 
 TEST_F(PxvaultTest, RefusedMemberNamesAreKeptAndTheRestExtracted) {
@@ -273,9 +274,15 @@ TEST_F(PxvaultTest, AppendAfterLeftoverBytesKeepsTheChainWhole) {
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({disk_, pen_}));
 }
 
-TEST_F(PxvaultTest, DeleteLeavesNoTemporaryFileAndOverwritesAStaleOne) {
+TEST_F(PxvaultTest, DeleteLeavesNoTemporaryFileAndRemovesAStaleOne) {
   WriteBytes("ICONS.LIB", MakeLibrary({disk_, pen_}));
-  WriteBytes("$$$$$$$$.ID", Bytes(10, 1));
+  // Left by a run whose process no longer exists.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  WriteBytes(TempFileName("ICONS.LIB", gone), Bytes(10, 1));
+  WriteBytes(TempFileName("ICN.ICN", gone, 3), Bytes(10, 1));
   Expect({"-d", "icons", "disk"}, 0,
          kBanner + Lines({"", "Deleting DISK.ICN . . .", "", "1 icon(s) deleted from ICONS.LIB"}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({pen_}));

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Advisory locks (flock) on a file that other runs replace by renaming a new
+// file over it: a lock is only good while the name still names the locked
+// file, so a waiter that finds the file replaced locks the new one.
+namespace px {
+
+enum class LockMode { kShared, kExclusive };
+
+// Error of a lock on something that is not a regular file (a FIFO, a device,
+// a directory): refused before any read could block or go on without end.
+inline constexpr int kDosNotRegularFile = -1;
+
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens path (already resolved) and locks it, waiting as long as another
+  // process holds a lock that excludes ours; on_wait is called once, before
+  // the first wait. kDosFileNotFound / kDosPathNotFound when there is no such
+  // file, kDosNotRegularFile for one that is not a regular file, otherwise
+  // the DOS error of the open.
+  int Acquire(const std::string& path, LockMode mode, const std::function<void()>& on_wait);
+  void Release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace px
