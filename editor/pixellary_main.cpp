@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     return help ? 0 : 1;
   }
   px::InstallInterruptHandlers();
+  px::RemoveStaleTempFiles("");  // Save writes into the current directory
   px::Machine machine(command.adapter, px::OpenHostDisplay("PIXELLARY"), px::Console(std::cout));
   px::ExitChain exit_chain;
   return px::RunPixellary(machine, exit_chain);

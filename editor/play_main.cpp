@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   if (!parsed.ok()) return Fail(command.script + ": " + parsed.error);
 
   px::InstallInterruptHandlers();
+  px::RemoveStaleTempFiles("");  // Save writes into the current directory
   px::Machine machine(command.adapter,
                       std::make_unique<px::ScriptedDisplay>(std::move(parsed.script)),
                       px::Console(std::cout));

@@ -38,13 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size == 0) args.clear();
   auto command = px::ParseCommandLine(args);
+  // The library argument's last path component must hold a name before any dot.
+  const std::string library_arg = args.size() > 1 ? args[1] : std::string();
+  const std::string last = library_arg.substr(library_arg.rfind('/') + 1);
   Check(command.has_value() ==
         (!args.empty() && args.size() <= 3 && args[0].size() == 2 && args[0][0] == '-' &&
-         std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos));
+         std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos && !last.empty() &&
+         last[0] != '.'));
   if (command) {
     const std::string& library = command->library;
     Check(library.size() >= 4 && library.compare(library.size() - 4, 4, ".LIB") == 0);
-    Check(library.find('.') == library.size() - 4);
+    // The directories stay as typed; the name is cut at its first dot.
+    const size_t start = library.rfind('/') + 1;
+    Check(library.compare(0, start, library_arg, 0, start) == 0);
+    Check(library.find('.', start) == library.size() - 4);
+    for (size_t i = start; i < library.size(); ++i) Check(library[i] < 'a' || library[i] > 'z');
     CheckNames(args.size() > 2 ? args[2] : std::string(), command->icons);
   }
   const std::string whole(reinterpret_cast<const char*>(data), size);

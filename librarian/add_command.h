@@ -15,7 +15,8 @@ enum class IconFileState { kWhole, kMissing, kNotIcn, kNotRegular };
 // Reads the file to add whole, when it is one whole ICN file: at least the
 // 47-byte header, 47 + its image size long, and below 64 KB. A file that does
 // not exist is kMissing, a directory, FIFO or device kNotRegular; any other
-// file is kNotIcn and is not read into memory. A file that exists but cannot be opened is a failure.
+// file is kNotIcn and is not read into memory. A file that exists but cannot
+// be opened is a failure.
 DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconFileState* state);
 
 // -A: appends the named ICN files, unchanged, to the library (created, when

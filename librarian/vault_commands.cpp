@@ -42,9 +42,7 @@ bool AnythingNamed(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  return path.substr(0, path.rfind('/') + 1);
-}
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // A new library of no members, put in place only where no file is: a run
 // that made one meanwhile wins (kDosFileExists), and its library is used.

@@ -97,8 +97,8 @@ int DosFile::Open(const std::string& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return OpenError(path);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-      S_ISSOCK(st.st_mode) || ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
     ::close(fd);
     // A directory or FIFO is not a file; a read-only file is not for writing.
     return kDosAccessDenied;

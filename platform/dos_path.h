@@ -55,7 +55,8 @@ inline int NotFoundError(const std::string& path) {
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
   }
-  if (access(dir.empty() ? "." : dir.c_str(), R_OK) != 0 && errno == EACCES) return kDosAccessDenied;
+  if (access(dir.empty() ? "." : dir.c_str(), R_OK) != 0 && errno == EACCES)
+    return kDosAccessDenied;
   return kDosFileNotFound;
 }
 

@@ -50,8 +50,7 @@ int FileLock::Acquire(const std::string& path, LockMode mode,
     }
     // The holder before us may have renamed a new library over the name.
     struct stat now {};
-    if (::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
-        now.st_dev == held.st_dev) {
+    if (::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
       fd_ = fd;
       return kDosOk;
     }

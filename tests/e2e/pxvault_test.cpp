@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "librarian/test_icons.h"
-#include "tests/e2e/vault_process.h"
 #include "platform/temp_files.h"
+#include "tests/e2e/vault_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -216,9 +216,10 @@ TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
 TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRefusedAndTheRestAdded) {
   std::filesystem::create_directory("DISK.ICN");
   WriteBytes("PEN.ICN", pen_);
-  Expect({"-a", "icons", "disk+pen"}, 0,
-         kBanner + Lines({"", "Creating ICONS.LIB", "", "File DISK.ICN is not a regular file; not added.",
-                          "Adding PEN.ICN. . ."}));
+  Expect(
+      {"-a", "icons", "disk+pen"}, 0,
+      kBanner + Lines({"", "Creating ICONS.LIB", "",
+                       "File DISK.ICN is not a regular file; not added.", "Adding PEN.ICN. . ."}));
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({pen_}));
 }
 

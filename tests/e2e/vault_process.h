@@ -20,8 +20,9 @@ namespace px::testing {
 
 inline std::string PxvaultPath() { return ProgramPath("pxvault"); }
 
-// Starts pxvault with args; its standard output goes to out_fd (or nowhere).
-inline pid_t SpawnPxvault(const std::vector<std::string>& args, int out_fd = -1) {
+// Starts pxvault with args; its standard output goes to out_fd (or nowhere),
+// its standard error to err_fd (or the test's own).
+inline pid_t SpawnPxvault(const std::vector<std::string>& args, int out_fd = -1, int err_fd = -1) {
   std::string path = PxvaultPath();
   std::vector<char*> argv = {path.data()};
   std::vector<std::string> copies(args);
@@ -34,6 +35,7 @@ inline pid_t SpawnPxvault(const std::vector<std::string>& args, int out_fd = -1)
   } else {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
