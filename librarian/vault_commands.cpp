@@ -4,10 +4,10 @@
 
 #include <iostream>
 
+#include "iconfile/library_header.h"
 #include "librarian/add_command.h"
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
-#include "iconfile/library_header.h"
 #include "librarian/list_command.h"
 #include "platform/file_lock.h"
 #include "platform/pending_file.h"
