@@ -154,6 +154,31 @@ TEST(PaintStroke, ACellIsDrawnOnlyWhenThePointerEntersANewOne) {
   EXPECT_EQ(run.shot("first").Get(34, 22), 1);
 }
 
+// A stroke whose host events all arrive at once (a fast hand, a slow
+// picture): every position it passed reaches the loop in turn and paints
+// its cell, one cell a position.
+TEST(PaintStroke, AStrokeArrivingInOneBurstPaintsEveryCellItCrossed) {
+  EditorBench bench("");
+  PointerDevice& pointer = bench.machine().pointer();
+  const int row_y = 5 + 11 * kCellH + 5;  // row 12
+  const auto x_of = [](int c) { return 122 + (c - 1) * kCellW + 5; };
+  pointer.HostMoved(x_of(1), row_y);
+  pointer.HostButtons(1);
+  for (int c = 2; c <= 30; ++c) pointer.HostMoved(x_of(c), row_y);
+  pointer.HostButtons(0);
+  pointer.HostMoved(600, 400);
+  try {
+    CommandLoop(bench.editor());
+  } catch (const ScriptExhausted&) {
+  }
+  for (int c = 1; c <= 30; ++c) {
+    EXPECT_EQ(bench.icon().cell(c, 12), 1) << c;
+    EXPECT_EQ(bench.At(24 + c, 12 + 12), 1) << c;
+  }
+  EXPECT_EQ(bench.icon().cell(15, 11), 0);
+  EXPECT_EQ(bench.icon().cell(15, 13), 0);
+}
+
 TEST(FillAndNew, FillStaysInsideTheGridNewClearsEverything) {
   EditorBench bench("");
   IconGrid& grid = bench.grid();

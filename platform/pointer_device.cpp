@@ -48,37 +48,52 @@ void PointerDevice::SetYRange(int min, int max) {
 }
 
 void PointerDevice::HostMoved(int x, int y) {
-  // With no button change waiting, the driver follows the hand at once, as
-  // its interrupt handler did; otherwise the move waits behind that change.
+  if (last_mask() != 0) {
+    // A stroke: each new position waits its turn. The device keeps its own
+    // position clamped, so compare clamped positions.
+    x = std::clamp(x, min_x_, max_x_);
+    y = std::clamp(y, min_y_, max_y_);
+    int last_x = x_, last_y = y_;
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+      if (it->kind != HostEventKind::kButtons) {
+        last_x = it->x;
+        last_y = it->y;
+        break;
+      }
+    }
+    if (x == last_x && y == last_y) return;
+    pending_.push_back({HostEventKind::kHeldMove, x, y, 0});
+    Trim();
+    return;
+  }
+  // With no button held and no change waiting, the driver follows the hand
+  // at once, as its interrupt handler did; otherwise the move waits behind
+  // that change.
   if (pending_.empty()) {
     MoveTo(x, y);
     return;
   }
-  if (pending_.back().is_move) {
+  if (pending_.back().kind == HostEventKind::kMove) {
     pending_.back().x = x;
     pending_.back().y = y;
   } else {
-    pending_.push_back({true, x, y, 0});
+    pending_.push_back({HostEventKind::kMove, x, y, 0});
   }
   Trim();
 }
 
 void PointerDevice::HostButtons(int mask) {
   if (mask == last_mask()) return;
-  pending_.push_back({false, 0, 0, mask});
+  pending_.push_back({HostEventKind::kButtons, 0, 0, mask});
   Trim();
 }
 
 void PointerDevice::Advance() {
   while (!pending_.empty()) {
-    HostEvent event = pending_.front();
+    const HostEvent event = pending_.front();
     pending_.pop_front();
-    if (event.is_move) {
-      MoveTo(event.x, event.y);
-    } else {
-      buttons_ = event.mask;
-      break;
-    }
+    Apply(event);
+    if (event.kind != HostEventKind::kMove) break;
   }
 }
 
@@ -86,9 +101,17 @@ std::optional<PointerPosition> PointerDevice::TakeWarp() {
   return std::exchange(warp_, std::nullopt);
 }
 
+void PointerDevice::Apply(const HostEvent& event) {
+  if (event.kind == HostEventKind::kButtons) {
+    buttons_ = event.mask;
+  } else {
+    MoveTo(event.x, event.y);
+  }
+}
+
 int PointerDevice::last_mask() const {
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-    if (!it->is_move) return it->mask;
+    if (it->kind == HostEventKind::kButtons) return it->mask;
   }
   return buttons_;
 }
@@ -98,13 +121,8 @@ void PointerDevice::Trim() {
   // gets the oldest changes applied at once, so the queue stays short and the
   // latest ones are still replayed a poll each.
   while (pending_.size() > kMaxPending) {
-    HostEvent event = pending_.front();
+    Apply(pending_.front());
     pending_.pop_front();
-    if (event.is_move) {
-      MoveTo(event.x, event.y);
-    } else {
-      buttons_ = event.mask;
-    }
   }
 }
 

@@ -40,12 +40,15 @@ class PointerDevice {
 
   // Host side. A move is absolute, in screen pixels (clamped to the range).
   // Button changes are queued and applied one change a poll (Advance), so a
-  // press and its release that arrive in one burst are both seen.
+  // press and its release that arrive in one burst are both seen. While a
+  // button is held every new position is queued like a change, so a stroke
+  // reaches the program as the hand drew it, however fast.
   void HostMoved(int x, int y);
   void HostButtons(int mask);
-  // Called at every GetMouse before the state is read: applies queued moves up
-  // to the next button change, then that change. A move that comes while no
-  // change is waiting is applied at once.
+  // Called at every GetMouse before the state is read: applies the next
+  // button change or position moved to with a button held, after the moves
+  // with none held before it. A move that comes while no button is held and
+  // nothing is waiting is applied at once.
   void Advance();
   bool has_pending() const { return !pending_.empty(); }
 
@@ -55,14 +58,21 @@ class PointerDevice {
   // Changes whenever the position or the visibility changes.
   uint64_t version() const { return version_; }
 
-  // Host events held back at most; older ones are applied at once.
-  static constexpr size_t kMaxPending = 32;
+  // Host events held back at most (a second of moves of a 1000 Hz mouse);
+  // older ones are applied at once.
+  static constexpr size_t kMaxPending = 1024;
 
  private:
+  enum class HostEventKind {
+    kMove,      // no button held: only the latest position counts
+    kHeldMove,  // a button held: every position counts
+    kButtons,
+  };
   struct HostEvent {
-    bool is_move;
+    HostEventKind kind;
     int x, y, mask;
   };
+  void Apply(const HostEvent& event);
   void MoveTo(int x, int y);
   int last_mask() const;
   void Trim();

@@ -125,9 +125,10 @@ TEST(PointerDevice, APressAndItsReleaseInOneBurstAreBothSeen) {
   pointer.HostMoved(20, 21);
   pointer.HostButtons(0);
   pointer.HostMoved(30, 31);
-  // The press where it happened, then the release with the move before it,
-  // then the move after it.
+  // The press where it happened, the move made while it was held, the
+  // release there, then the move after it.
   EXPECT_EQ(Read(pointer), (Seen{10, 11, 1}));
+  EXPECT_EQ(Read(pointer), (Seen{20, 21, 1}));
   EXPECT_EQ(Read(pointer), (Seen{20, 21, 0}));
   EXPECT_EQ(Read(pointer), (Seen{30, 31, 0}));
   EXPECT_FALSE(pointer.has_pending());
@@ -139,6 +140,35 @@ TEST(PointerDevice, ButtonChangesAreAppliedOneAPoll) {
   std::vector<int> seen;
   for (int i = 0; i < 8; ++i) seen.push_back(Read(pointer).buttons);
   EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0, 2, 3, 0, 0}));
+}
+
+TEST(PointerDevice, EveryPositionOfAStrokeIsSeenInOrderOneAPoll) {
+  PointerDevice pointer = ResetDevice();
+  pointer.SetXRange(0, 100);
+  // Before the press only the latest position counts.
+  pointer.HostButtons(0);
+  pointer.HostMoved(1, 1);
+  pointer.HostMoved(2, 2);
+  // One burst: the press, a drag over 30 positions (one reported twice), two
+  // past the range (the same position once clamped), the release, a move.
+  pointer.HostButtons(1);
+  std::vector<Seen> drawn = {{2, 2, 1}};
+  for (int i = 1; i <= 30; ++i) {
+    pointer.HostMoved(3 * i, 5);
+    if (i == 10) pointer.HostMoved(3 * i, 5);
+    drawn.push_back({3 * i, 5, 1});
+  }
+  pointer.HostMoved(200, 5);
+  pointer.HostMoved(300, 5);
+  drawn.push_back({100, 5, 1});
+  pointer.HostButtons(0);
+  pointer.HostMoved(50, 50);
+  drawn.push_back({100, 5, 0});
+  drawn.push_back({50, 50, 0});
+
+  std::vector<Seen> seen;
+  while (pointer.has_pending()) seen.push_back(Read(pointer));
+  EXPECT_EQ(seen, drawn);
 }
 
 TEST(PointerDevice, AnUnchangedMaskIsNoChange) {
