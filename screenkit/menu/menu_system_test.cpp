@@ -8,7 +8,9 @@ namespace px {
 namespace {
 
 using testing::Buttons;
+using testing::Idle;
 using testing::Move;
+using testing::Tap;
 using testing::TestScreen;
 
 class MenuSystemTest : public ::testing::Test {
@@ -100,6 +102,16 @@ TEST_F(MenuSystemTest, PickWithTheMouseWaitsForTheReleaseOverTheItem) {
   t.display().Add({Move(72, 450), Buttons(0)});
   EXPECT_EQ(menu.Pick(70, 448), (MenuPick{1, 2}));
   EXPECT_TRUE(t.display().done());
+}
+
+TEST_F(MenuSystemTest, AQuickClickPicksTheItem) {
+  Build(layer);
+  menu.Show();
+  t.display().Add({Move(300, 300), Idle(), Tap(70, 448)});
+  const auto [x, y] = t.WaitForLeftPress();
+  EXPECT_EQ(menu.Pick(x, y), (MenuPick{1, 2}));
+  EXPECT_TRUE(t.display().done());
+  EXPECT_EQ(t.level(), 0);
 }
 
 TEST_F(MenuSystemTest, ACancelledPressPicksNothing) {

@@ -29,15 +29,18 @@ namespace px::testing {
 struct StepsRanOut {};
 
 // What happens at one mouse poll: the pointer moves, the button mask changes,
-// or a check looks at the machine as the program left it.
+// a quick click arrives, or a check looks at the machine as the program left it.
 struct Step {
-  enum class Kind { kMove, kButtons, kCheck } kind;
+  enum class Kind { kMove, kButtons, kTap, kCheck } kind;
   int x = 0, y = 0, mask = 0;
   std::function<void()> check;
 };
 
 inline Step Move(int x, int y) { return {Step::Kind::kMove, x, y, 0, {}}; }
 inline Step Buttons(int mask) { return {Step::Kind::kButtons, 0, 0, mask, {}}; }
+// A click as a touchpad tap gives it: the move, the press and the release
+// reach the host together, in one poll.
+inline Step Tap(int x, int y, int mask = 1) { return {Step::Kind::kTap, x, y, mask, {}}; }
 inline Step Check(std::function<void()> check) {
   return {Step::Kind::kCheck, 0, 0, 0, std::move(check)};
 }
@@ -62,6 +65,11 @@ class StepDisplay final : public Display {
     switch (step.kind) {
       case Step::Kind::kMove: machine.pointer().HostMoved(step.x, step.y); break;
       case Step::Kind::kButtons: machine.pointer().HostButtons(step.mask); break;
+      case Step::Kind::kTap:
+        machine.pointer().HostMoved(step.x, step.y);
+        machine.pointer().HostButtons(step.mask);
+        machine.pointer().HostButtons(0);
+        break;
       case Step::Kind::kCheck: step.check(); break;
     }
   }

@@ -134,10 +134,13 @@ int PickList::Run() {
   } while (buttons != 0);
   Show();
 
+  // Each pass acts on the last state read, so the press that ends the wait
+  // for the pointer to leave an item is the press that picks: a click whose
+  // release the next poll already sees is not lost.
   int result = 0;
   bool picked = false;
+  read();
   while (!picked) {
-    read();
     if (buttons == 0 || buttons == 2) {
       // The right button alone counts as none: the highlight follows the pointer.
       const int h = ItemAt(mx, my);
@@ -149,8 +152,9 @@ int PickList::Run() {
     } else if (buttons == 1 && !InTitleBar(mx, my)) {
       result = ItemAt(mx, my);
       picked = true;
-    } else if (buttons == 1) {
-      Drag(1);
+    } else {
+      if (buttons == 1) Drag(1);
+      read();
     }
   }
   mouse.HideMouse();

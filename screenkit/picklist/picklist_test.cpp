@@ -15,6 +15,7 @@ using testing::Buttons;
 using testing::Check;
 using testing::Idle;
 using testing::Move;
+using testing::Tap;
 using testing::TestScreen;
 
 // The editor's drivers list on a 640 x 480 screen: at (170, 190), title
@@ -150,6 +151,36 @@ TEST_F(PickListTest, RunReturnsTheItemUnderALeftPressOrZero) {
     EXPECT_TRUE(list.hidden());
     EXPECT_EQ(t.level(), 0);
     EXPECT_EQ(t.Changed(before), 0);
+  }
+}
+
+// Press and release in one poll: the poll that ends the wait on the item
+// under the pointer sees the press, the next one already the release.
+TEST_F(PickListTest, AQuickClickPicksOrCancelsAsAHeldOneDoes) {
+  struct Case {
+    const char* where;
+    int x, y;
+    int result;
+  };
+  const Case cases[] = {
+      {"item 1", 200, 206, 1},          {"item 2", 300, 215, 2},
+      {"item 3", 180, 224, 3},          {"item 4", 250, 233, 4},
+      {"item 5", 200, 242, 5},          {"item 6", 316, 256, 6},
+      {"left of the box", 100, 215, 0}, {"right of the box", 400, 215, 0},
+      {"below the box", 200, 300, 0},   {"inside the box, beside the rows", 171, 230, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    // Hovering first over another place, then the quick click.
+    t.display().Add({Buttons(0), Move(330, 400), Idle(), Tap(c.x, c.y)});
+    EXPECT_EQ(list.Run(), c.result);
+    EXPECT_TRUE(t.display().done());
+    EXPECT_TRUE(list.hidden());
+    EXPECT_EQ(t.Changed(before), 0);
+    // Already hovering over the place.
+    t.display().Add({Buttons(0), Move(c.x, c.y), Idle(), Tap(c.x, c.y)});
+    EXPECT_EQ(list.Run(), c.result);
+    EXPECT_TRUE(t.display().done());
   }
 }
 
