@@ -180,6 +180,34 @@ TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
   }
 }
 
+// "click" moves, then presses and releases at two polls in a row; "tap"
+// presses and releases at one, after the pointer has come to rest there. The
+// lists' wait for the pointer to leave an item reads the press; the next poll
+// already sees the release.
+TEST(SelectGraphicsMode, QuickClicksPickAndCancelAsHeldOnesDo) {
+  for (const std::string verb : {"click", "tap"}) {
+    SCOPED_TRACE(verb);
+    const auto quick = [&verb](int x, int y) {
+      const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+      return verb == "tap" ? "move " + at + "wait 1\ntap " + at : "click " + at;
+    };
+    const auto item = [&quick](int i) { return quick(169 + 15, 189 + 12 + 9 * (i - 1) + 4); };
+    const std::string menu = quick(287 + 4, 444 + 4);  // "Graphics Mode" on 640 x 480
+
+    EditorRun picked(menu + item(6) + item(2));  // VGA, 640 x 350
+    ASSERT_TRUE(picked.ran_out()) << picked.exhausted().message;
+    EXPECT_EQ(picked.screen().height(), 350);
+
+    for (const std::string& beside : {menu + quick(200, 300),               // drivers list
+                                      menu + item(6) + quick(200, 300)}) {  // VGA modes
+      EditorRun run(std::string(kPaint) + "shot before\n" + beside + "shot after\n");
+      ASSERT_TRUE(run.ran_out()) << beside << run.exhausted().message;
+      EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << beside;
+      EXPECT_EQ(run.icon().cell(8, 4), 1) << beside;
+    }
+  }
+}
+
 TEST(SelectGraphicsMode, TheDriversListCanBeDraggedAndPickedFromItsNewPlace) {
   // Down on the title bar, released with the pointer at (40, 60): the list's
   // corner lands there; "VGA" is then picked at its new place.

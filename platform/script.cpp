@@ -129,18 +129,35 @@ std::string ParseUp(const Line& line) {
   return "";
 }
 
-std::string ParseClick(const Line& line) {
-  int x = 0, y = 0;
-  std::optional<int> mask = kLeft;
-  if (line.words.size() == 3) mask = Buttons(line.words[2]);
-  if (line.words.size() < 2 || line.words.size() > 3 || !line.Coordinates(x, y) || !mask) {
-    return "click needs X Y and may name left, right, middle or both";
+// click and tap: X Y and an optional button, left by default.
+std::string ParsePress(const Line& line, int& x, int& y, int& mask) {
+  std::optional<int> named = kLeft;
+  if (line.words.size() == 3) named = Buttons(line.words[2]);
+  if (line.words.size() < 2 || line.words.size() > 3 || !line.Coordinates(x, y) || !named) {
+    return std::string(line.verb) + " needs X Y and may name left, right, middle or both";
   }
+  mask = *named;
+  return "";
+}
+
+std::string ParseClick(const Line& line) {
+  int x = 0, y = 0, mask = 0;
+  if (std::string error = ParsePress(line, x, y, mask); !error.empty()) return error;
   ScriptAction& move = line.Add(ScriptStep::kMove);
   move.x = x;
   move.y = y;
-  line.Add(ScriptStep::kDown).buttons = *mask;
-  line.Add(ScriptStep::kUp).buttons = *mask;
+  line.Add(ScriptStep::kDown).buttons = mask;
+  line.Add(ScriptStep::kUp).buttons = mask;
+  return "";
+}
+
+std::string ParseTap(const Line& line) {
+  int x = 0, y = 0, mask = 0;
+  if (std::string error = ParsePress(line, x, y, mask); !error.empty()) return error;
+  ScriptAction& tap = line.Add(ScriptStep::kTap);
+  tap.x = x;
+  tap.y = y;
+  tap.buttons = mask;
   return "";
 }
 
@@ -226,6 +243,7 @@ constexpr Verb kVerbs[] = {
     {"down", true, ParseDown},
     {"up", true, ParseUp},
     {"click", true, ParseClick},
+    {"tap", true, ParseTap},
     {"key", false, ParseKey},
     {"type", false, ParseType},
     {"shot", false, ParseShot},

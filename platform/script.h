@@ -13,6 +13,8 @@
 //   down left|right|middle|both     press buttons (added to those held)
 //   up [left|right|middle|both]     release them (all when none is named)
 //   click X Y [left|right|middle|both]   move, down, up (left by default)
+//   tap X Y [left|right|middle|both]     the same in one batch of host events,
+//                                   as a quick click or a touchpad tap gives
 //   key C                           one character (printable ASCII)
 //   key NAME                        enter esc backspace tab space up down left
 //                                   right home end pgup pgdn ins del f1..f10
@@ -29,15 +31,15 @@
 // the character of key (key # types '#').
 namespace px {
 
-enum class ScriptStep { kMove, kDown, kUp, kKey, kShot, kWait, kFullscreen, kClose };
+enum class ScriptStep { kMove, kDown, kUp, kTap, kKey, kShot, kWait, kFullscreen, kClose };
 
 struct ScriptAction {
   ScriptStep step = ScriptStep::kWait;
   int line = 0;      // 1-based line of the script text
   std::string text;  // the line as written, for messages
-  int x = 0;         // kMove: screen pixel
+  int x = 0;         // kMove, kTap: screen pixel
   int y = 0;
-  int buttons = 0;   // kDown, kUp: the mask pressed or released
+  int buttons = 0;   // kDown, kUp, kTap: the mask pressed or released
   BiosKey key{};     // kKey
   std::string file;  // kShot
   int polls = 0;     // kWait

@@ -22,6 +22,9 @@ std::string Show(const ScriptAction& action) {
       return "move " + std::to_string(action.x) + " " + std::to_string(action.y);
     case ScriptStep::kDown: return "down " + std::to_string(action.buttons);
     case ScriptStep::kUp: return "up " + std::to_string(action.buttons);
+    case ScriptStep::kTap:
+      return "tap " + std::to_string(action.x) + " " + std::to_string(action.y) + " " +
+             std::to_string(action.buttons);
     case ScriptStep::kKey: {
       char word[8];
       std::snprintf(word, sizeof word, "%02X%02X", action.key.scan_code, action.key.character);
@@ -57,6 +60,8 @@ TEST(ParseScript, ValidLines) {
       {"up right", {"up 2"}},
       {"click 3 4", {"move 3 4", "down 1", "up 1"}},
       {"click 3 4 right", {"move 3 4", "down 2", "up 2"}},
+      {"tap 3 4", {"tap 3 4 1"}},
+      {"tap -3 4 both # quick", {"tap -3 4 3"}},
       {"key a", {"key 1E61"}},
       {"key #", {"key 0423"}},
       {"key Q # quit", {"key 1051"}},
@@ -101,6 +106,9 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
       {"click 1", "line 1: click needs X Y and may name left, right, middle or both: click 1"},
       {"click 1 2 up",
        "line 1: click needs X Y and may name left, right, middle or both: click 1 2 up"},
+      {"tap 1", "line 1: tap needs X Y and may name left, right, middle or both: tap 1"},
+      {"nomouse\ntap 1 2",
+       "line 2: a script with nomouse has no pointer to move or press: tap 1 2"},
       {"key", "line 1: key needs one character or one key name: key"},
       {"key a b", "line 1: key needs one character or one key name: key a b"},
       {"key f12", "line 1: unknown key name 'f12': key f12"},

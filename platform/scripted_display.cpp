@@ -88,6 +88,12 @@ ScriptedDisplay::Outcome ScriptedDisplay::Step(const ScriptAction& action, PollK
       held_ &= ~action.buttons;
       pointer.HostButtons(held_);
       return Outcome::kApplied;
+    case ScriptStep::kTap:
+      if (kind != PollKind::kMouse) return Outcome::kBlocked;
+      pointer.HostMoved(action.x, action.y);
+      pointer.HostButtons(held_ | action.buttons);
+      pointer.HostButtons(held_);
+      return Outcome::kApplied;
     case ScriptStep::kKey:
       if (machine.keys().size() >= KeyQueue::kCapacity) return Outcome::kBlocked;
       machine.keys().Push(action.key);
@@ -150,7 +156,10 @@ void ScriptedDisplay::Stall() const {
   switch (action.step) {
     case ScriptStep::kMove:
     case ScriptStep::kDown:
-    case ScriptStep::kUp: why = "the program did not read the mouse for " + polls + " polls"; break;
+    case ScriptStep::kUp:
+    case ScriptStep::kTap:
+      why = "the program did not read the mouse for " + polls + " polls";
+      break;
     case ScriptStep::kKey: why = "the key buffer stayed full for " + polls + " polls"; break;
     default: why = "nothing happened for " + polls + " polls"; break;
   }

@@ -18,7 +18,8 @@
 // When actions apply:
 // - a pointer action at a mouse poll (the program's GetMouse), which then sees
 //   it; one a poll, so a press is seen by at least one GetMouse before its
-//   release;
+//   release; a tap gives the pointer device its move, press and release at
+//   one poll, and the device hands them on a change a poll;
 // - a key at the next poll of any kind, pushed into the key buffer; one a
 //   poll, and not while the buffer is full;
 // - a window key (the fullscreen switch) or a close request at the next poll

@@ -75,6 +75,24 @@ TEST(ScriptedDisplay, APressIsSeenByAGetMouseBeforeItsRelease) {
   EXPECT_TRUE(rig.display->finished());
 }
 
+TEST(ScriptedDisplay, ATapArrivesInOnePollAndIsSeenAChangeAPoll) {
+  Rig rig("tap 5 6\nwait 2\ndown right\ntap 10 20\ntap 30 40 left\nup");
+  std::vector<Rig::Mouse> seen;
+  for (int i = 0; i < 12; ++i) seen.push_back(rig.GetMouse());
+  // Each tap arrives whole at one poll; the program sees its press, then its
+  // release. With the right button held a tap's move is a poll of its own, as
+  // every move made with a button held is.
+  const std::vector<Rig::Mouse> expect = {
+      {5, 6, 1},   {5, 6, 0},   {5, 6, 0},   {5, 6, 2},   {10, 20, 2}, {10, 20, 3},
+      {10, 20, 2}, {30, 40, 2}, {30, 40, 3}, {30, 40, 2}, {30, 40, 0}, {30, 40, 0},
+  };
+  EXPECT_EQ(seen, expect);
+  const std::vector<ScriptedDisplay::Applied> log = {
+      {1, 1, ScriptStep::kTap}, {3, 2, ScriptStep::kWait}, {4, 3, ScriptStep::kDown},
+      {5, 4, ScriptStep::kTap}, {6, 5, ScriptStep::kTap},  {7, 6, ScriptStep::kUp}};
+  EXPECT_EQ(rig.display->log(), log);
+}
+
 TEST(ScriptedDisplay, PointerActionsWaitForAMousePollAndKeysTakeAnyPoll) {
   Rig rig("move 5 6\nkey x\nkey enter");
   rig.machine->Poll(PollKind::kKey);  // not for the pointer: the move waits
