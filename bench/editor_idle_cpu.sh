@@ -15,6 +15,8 @@
 # Idle: after the first start, the editor left alone for five seconds; its
 # user + system CPU time over that span (/proc/PID/stat), as a share of one
 # core. Targets: first frame within 150 ms, idle under 2 % of a core.
+# Then, under a second Xvfb of 3840 x 2160, the CPU share while the pointer
+# moves and the time a click takes to show (bench/editor_pointer.py).
 set -euo pipefail
 
 for tool in Xvfb xdotool python3; do
@@ -25,7 +27,8 @@ build=$(realpath -m "${1:-$top/build}")
 pixellary=$build/bin/pixellary
 [ -x "$pixellary" ] || { echo "pixellary not found at $pixellary (build it, or name the build)" >&2; exit 1; }
 if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -s 1280x1024x24 bash "${BASH_SOURCE[0]}" "$build"
+  PX_IN_XVFB=1 "$top/tools/xvfb-run.sh" -s 1280x1024x24 bash "${BASH_SOURCE[0]}" "$build" || exit
+  exec "$top/tools/xvfb-run.sh" -w -s 3840x2160x24 python3 "$top/bench/editor_pointer.py" "$build/bin/pixellary"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/px-editor-idle.XXXXXX")

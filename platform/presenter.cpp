@@ -31,16 +31,6 @@ const PointerShape& DefaultArrow() {
   return kArrow;
 }
 
-uint8_t PointerColourMask(const std::array<uint32_t, 16>& palette) {
-  int highest = 0;
-  for (int c = 0; c < 16; ++c) {
-    if ((palette[c] & 0xFFFFFFu) != 0) highest = c;
-  }
-  if (highest <= 1) return 1;
-  if (highest <= 3) return 3;
-  return 15;
-}
-
 PointerView ViewOf(const PointerDevice& pointer) {
   return {pointer.x(), pointer.y(), pointer.visible()};
 }
@@ -50,45 +40,81 @@ Presenter::Presenter(const PointerShape& shape) : shape_(shape) {
 }
 
 bool Presenter::Update(const Screen& screen, PointerView pointer) {
+  const PixelRect all{0, 0, screen.width(), screen.height()};
+  return Update(screen, pointer, std::span<const PixelRect>(&all, 1));
+}
+
+bool Presenter::Update(const Screen& screen, PointerView pointer,
+                       std::span<const PixelRect> changed) {
   const bool graphics = screen.graphics() && screen.width() > 0 && screen.height() > 0;
   if (!graphics) pointer.visible = false;
-  if (first_ || graphics != graphics_ || screen.version() != screen_version_) {
+  dirty_rects_.clear();
+  dirty_ = {};
+  const bool new_screen = screen.version() != screen_version_;
+  if (first_ || graphics != graphics_ ||
+      (graphics && (screen.width() != mode_w_ || screen.height() != mode_h_))) {
     first_ = false;
     graphics_ = graphics;
     screen_version_ = screen.version();
     if (graphics) {
-      width_ = screen.width();
-      height_ = screen.height();
+      width_ = mode_w_ = screen.width();
+      height_ = mode_h_ = screen.height();
     }
     picture_.resize(static_cast<size_t>(width_) * height_);
     if (graphics) {
       for (int c = 0; c < 16; ++c) argb_[c] = kOpaque | (screen.palette()[c] & 0xFFFFFFu);
-      colour_mask_ = PointerColourMask(screen.palette());
+      colour_mask_ = static_cast<uint8_t>((screen.colors() - 1) & 15);
       ExpandAll(screen);
       DrawPointer(screen, pointer);
     } else {
       std::fill(picture_.begin(), picture_.end(), kOpaque);
     }
     drawn_ = pointer;
-    dirty_ = {0, 0, width_, height_};
+    MarkDirty({0, 0, width_, height_});
     return true;
   }
-  if (pointer == drawn_ || (!pointer.visible && !drawn_.visible)) {
+  if (!new_screen && (pointer == drawn_ || (!pointer.visible && !drawn_.visible))) {
     drawn_ = pointer;
     return false;
   }
-  PixelRect dirty;
-  if (drawn_.visible) {
-    dirty = PointerRect(drawn_);
-    ExpandRect(screen, dirty);
+  screen_version_ = screen.version();
+  if (graphics && new_screen) {
+    // A mode set again at the same size may bring another palette.
+    for (int c = 0; c < 16; ++c) argb_[c] = kOpaque | (screen.palette()[c] & 0xFFFFFFu);
+    colour_mask_ = static_cast<uint8_t>((screen.colors() - 1) & 15);
+    for (const PixelRect& area : changed) {
+      const PixelRect clipped = Clip(area);
+      if (clipped.w <= 0 || clipped.h <= 0) continue;
+      ExpandRect(screen, clipped);
+      MarkDirty(clipped);
+    }
   }
-  if (pointer.visible) {
+  if (graphics && drawn_.visible) {
+    const PixelRect old = PointerRect(drawn_);
+    ExpandRect(screen, old);
+    MarkDirty(old);
+  }
+  if (graphics && pointer.visible) {
     DrawPointer(screen, pointer);
-    dirty = Union(dirty, PointerRect(pointer));
+    MarkDirty(PointerRect(pointer));
   }
   drawn_ = pointer;
-  dirty_ = dirty;
-  return dirty.w > 0 && dirty.h > 0;
+  return !dirty_rects_.empty();
+}
+
+void Presenter::MarkDirty(const PixelRect& area) {
+  if (area.w <= 0 || area.h <= 0) return;
+  dirty_rects_.push_back(area);
+  dirty_ = Union(dirty_, area);
+}
+
+PixelRect Presenter::Clip(const PixelRect& area) const {
+  const int x1 = std::max(area.x, 0);
+  const int y1 = std::max(area.y, 0);
+  const int x2 = std::min(area.x + area.w, width_);
+  const int y2 = std::min(area.y + area.h, height_);
+  if (x2 <= x1 || y2 <= y1) return {};
+  return {x1, y1, x2 - x1, y2 - y1};
 }
 
 void Presenter::ExpandAll(const Screen& screen) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/pointer_device.h"
@@ -26,12 +27,6 @@ struct PointerShape {
 // The driver's default arrow: white with a black outline, tip at (0, 0).
 const PointerShape& DefaultArrow();
 
-// The XOR value of the cursor mask in colour numbers: the mode's highest
-// colour number. The screen carries no colour count, so it is read from the
-// palette, whose entries past the mode's colours are unused (0): the smallest
-// 1, 3 or 15 that covers every colour in use.
-uint8_t PointerColourMask(const std::array<uint32_t, 16>& palette);
-
 // What the pointer looks like in one picture.
 struct PointerView {
   int x = 0;
@@ -47,9 +42,13 @@ class Presenter {
   explicit Presenter(const PointerShape& shape);
 
   // Brings the picture up to date with the screen and the pointer. Returns
-  // whether it changed; dirty() then covers every pixel that did. The text
-  // screen shows black at the size of the last graphics mode (640 x 480 at
-  // first).
+  // whether it changed; dirty_rects() then cover every pixel that did, and
+  // dirty() is the rectangle around them. The text screen shows black at the
+  // size of the last graphics mode (640 x 480 at first). The pointer's XOR
+  // value is the mode's highest colour number.
+  // With changed (the screen's TakeChanged since the last update), only those
+  // areas are expanded again; without, a new screen version means all of it.
+  bool Update(const Screen& screen, PointerView pointer, std::span<const PixelRect> changed);
   bool Update(const Screen& screen, PointerView pointer);
 
   int width() const { return width_; }
@@ -57,12 +56,15 @@ class Presenter {
   const std::vector<uint32_t>& pixels() const { return picture_; }
   const uint32_t* Row(int y) const { return picture_.data() + static_cast<size_t>(y) * width_; }
   PixelRect dirty() const { return dirty_; }
+  const std::vector<PixelRect>& dirty_rects() const { return dirty_rects_; }
 
  private:
   void ExpandAll(const Screen& screen);
+  void MarkDirty(const PixelRect& area);
   void ExpandRect(const Screen& screen, const PixelRect& area);
   void DrawPointer(const Screen& screen, PointerView pointer);
   PixelRect PointerRect(PointerView pointer) const;
+  PixelRect Clip(const PixelRect& area) const;
 
   PointerShape shape_;
   int width_ = 640;
@@ -73,9 +75,11 @@ class Presenter {
 
   bool first_ = true;
   bool graphics_ = false;
+  int mode_w_ = 0, mode_h_ = 0;  // the screen's size at the last full update
   uint64_t screen_version_ = 0;
   PointerView drawn_;  // the pointer as it stands in picture_
   PixelRect dirty_;
+  std::vector<PixelRect> dirty_rects_;
 };
 
 }  // namespace px

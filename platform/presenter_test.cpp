@@ -18,9 +18,10 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 uint32_t At(const Presenter& presenter, int x, int y) { return presenter.Row(y)[x]; }
 
-Screen Filled(int w, int h, const std::array<uint32_t, 16>& palette, uint8_t colour) {
+Screen Filled(int w, int h, const std::array<uint32_t, 16>& palette, uint8_t colour,
+              int colors = 16) {
   Screen screen;
-  screen.SetGraphicsMode(w, h, palette);
+  screen.SetGraphicsMode(w, h, palette, colors);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) screen.Row(y)[x] = colour;
   }
@@ -73,7 +74,7 @@ TEST(Presenter, DrawsTheDefaultArrowWithItsMasks) {
 }
 
 TEST(Presenter, DrawsThePointerOnlyWhenVisibleAndNeverIntoTheScreen) {
-  Screen screen = Filled(320, 200, kCga1, 1);
+  Screen screen = Filled(320, 200, kCga1, 1, 4);
   const std::vector<uint8_t> before = screen.pixels();
   const uint64_t version = screen.version();
   Presenter presenter;
@@ -121,7 +122,7 @@ TEST(Presenter, ReportsNoChangeWhenNothingChanged) {
 }
 
 TEST(Presenter, ClipsThePointerAtTheScreenEdge) {
-  Screen screen = Filled(640, 200, kMono, 0);
+  Screen screen = Filled(640, 200, kMono, 0, 2);
   Presenter presenter;
   ASSERT_TRUE(presenter.Update(screen, {639, 199, true}));
   EXPECT_EQ(At(presenter, 639, 199), kBlack);
@@ -141,11 +142,50 @@ TEST(Presenter, TheTextScreenShowsBlackAtTheLastSize) {
   for (uint32_t pixel : presenter.pixels()) ASSERT_EQ(pixel, kBlack);
 }
 
-TEST(Presenter, PointerColourMaskIsTheModesHighestColour) {
-  EXPECT_EQ(PointerColourMask(kEga), 15);
-  EXPECT_EQ(PointerColourMask(kCga1), 3);
-  EXPECT_EQ(PointerColourMask(kMono), 1);
-  EXPECT_EQ(PointerColourMask({}), 1);
+// The arrow's fill is colour 0 XOR the mode's highest colour number, which
+// comes with the screen's colour count whatever its palette holds.
+TEST(Presenter, ThePointersXorValueIsTheModesHighestColour) {
+  struct Case {
+    std::array<uint32_t, 16> palette;
+    int colors;
+    uint32_t fill;
+  };
+  const std::vector<Case> cases = {
+      {kEga, 16, kWhite},
+      {kCga1, 4, kWhite},
+      {kMono, 2, kWhite},
+      {kEga, 4, 0xFF000000 | kEga[3]},
+      {kEga, 2, 0xFF000000 | kEga[1]},
+      {kCga1, 16, kBlack},  // colour 15 has no entry in a 4-colour palette
+  };
+  for (const Case& c : cases) {
+    Screen screen = Filled(64, 48, c.palette, 0, c.colors);
+    Presenter presenter;
+    presenter.Update(screen, {10, 10, true});
+    EXPECT_EQ(At(presenter, 11, 12), c.fill) << c.colors << " colours";
+  }
+}
+
+// Only the areas the screen reports changed are expanded again, so a change
+// outside them stays unseen; together with the pointer's old and new places
+// they are the dirty rectangles.
+TEST(Presenter, ExpandsOnlyTheChangedAreasAndThePointersPlaces) {
+  Screen screen = Filled(640, 480, kEga, 0);
+  Presenter presenter;
+  presenter.Update(screen, {300, 300, true}, screen.TakeChanged());
+  screen.Row(10)[10] = 14;  // written without Touch: not reported
+  screen.Set(100, 50, 12);
+  screen.Touch({200, 60, 8, 8});
+  const std::vector<PixelRect> changed = screen.TakeChanged();
+  ASSERT_TRUE(presenter.Update(screen, {320, 300, true}, changed));
+  EXPECT_EQ(At(presenter, 100, 50), 0xFF000000 | kEga[12]);
+  EXPECT_EQ(At(presenter, 10, 10), kBlack);
+  const std::vector<PixelRect> expect = {
+      {100, 50, 1, 1}, {200, 60, 8, 8}, {300, 300, 16, 16}, {320, 300, 16, 16}};
+  EXPECT_EQ(presenter.dirty_rects(), expect);
+  // Nothing changed and the pointer still: no work.
+  EXPECT_FALSE(presenter.Update(screen, {320, 300, true}, screen.TakeChanged()));
+  EXPECT_TRUE(presenter.dirty_rects().empty());
 }
 
 }  // namespace

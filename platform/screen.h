@@ -5,14 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window_geometry.h"
+
 // The emulated screen: one byte a pixel, each a colour number of the current
 // mode. The graphics layer writes it; a display only shows it.
 namespace px {
 
 class Screen {
  public:
-  // Switch to a graphics mode: width x height pixels, all colour 0.
-  void SetGraphicsMode(int width, int height, const std::array<uint32_t, 16>& palette);
+  // Switch to a graphics mode: width x height pixels, all colour 0, colour
+  // numbers 0 to colors - 1 (2, 4 or 16).
+  void SetGraphicsMode(int width, int height, const std::array<uint32_t, 16>& palette,
+                       int colors = 16);
   // Back to the text screen: no pixels.
   void SetTextMode();
 
@@ -20,18 +24,26 @@ class Screen {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::array<uint32_t, 16>& palette() const { return palette_; }
+  int colors() const { return colors_; }
 
   uint8_t Get(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   void Set(int x, int y, uint8_t colour) {
     pixels_[static_cast<size_t>(y) * width_ + x] = colour;
-    ++version_;
+    Touch({x, y, 1, 1});
   }
   uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
   const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-  // Whoever writes through Row() calls Touch() afterwards.
-  void Touch() { ++version_; }
+  // Whoever writes through Row() calls Touch() afterwards, with the area
+  // written when it is known (clipped to the screen), else the whole screen.
+  void Touch() { Touch({0, 0, width_, height_}); }
+  void Touch(const PixelRect& area);
+  // The areas changed since TakeChanged was last called, a few rectangles
+  // (merged as they come, so they may cover some unchanged pixels too); a
+  // mode change counts as the whole screen.
+  std::vector<PixelRect> TakeChanged();
+  static constexpr size_t kMaxChanged = 8;
   // Changes whenever a pixel or the mode changed; a display compares it with
   // the version it showed last.
   uint64_t version() const { return version_; }
@@ -41,7 +53,9 @@ class Screen {
   int width_ = 0;
   int height_ = 0;
   std::array<uint32_t, 16> palette_{};
+  int colors_ = 16;
   std::vector<uint8_t> pixels_;
+  std::vector<PixelRect> changed_;
   uint64_t version_ = 1;
 };
 

@@ -2,15 +2,18 @@
 // keyboard. With sdl_keys.cpp and sdl_library.cpp, the only place that knows
 // SDL.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_display.h"
 #include "platform/machine.h"
+#include "platform/picture_scaler.h"
 #include "platform/presenter.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_library.h"
@@ -34,7 +37,7 @@ constexpr int kFirstScreenWidth = 640;
 constexpr uint64_t kFitMs = 1000;
 constexpr uint64_t kFitCheckMs = 50;
 // Polls in a row that find nothing new before a poll waits for the host.
-constexpr int kBusyPolls = 16;
+constexpr int kBusyPolls = 4;
 // The longest a poll waits for the next host event.
 constexpr uint32_t kWaitMs = 30;
 // Pictures are presented at most this often; a change waits for the next.
@@ -87,16 +90,18 @@ int ButtonBit(uint8_t button) {
 
 class SdlDisplay final : public Display {
  public:
+  // With no renderer the picture is drawn by the CPU into the window's own
+  // surface, and only the parts that changed are drawn and sent.
   SdlDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
     SDL_RendererInfo info;
-    targets_ = sdl::GetRendererInfo(renderer_, &info) == 0 &&
+    targets_ = renderer_ != nullptr && sdl::GetRendererInfo(renderer_, &info) == 0 &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
 
   ~SdlDisplay() override {
     if (scaled_ != nullptr) sdl::DestroyTexture(scaled_);
     if (frame_ != nullptr) sdl::DestroyTexture(frame_);
-    sdl::DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) sdl::DestroyRenderer(renderer_);
     sdl::DestroyWindow(window_);
     // SDL stays initialised until the process ends: SDL_Quit would unload the
     // X11 libraries it loaded, leaving their caches behind as leaks.
@@ -126,7 +131,11 @@ class SdlDisplay final : public Display {
         const uint64_t since = sdl::GetTicks64() - last_present_ms_;
         wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
       }
-      if (sdl::WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) Handle(event, machine);
+      // What the wait brought in is news: the program has yet to read it, so
+      // its next poll must not wait again.
+      if (sdl::WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0 && Handle(event, machine)) {
+        empty_polls_ = 0;
+      }
       Refresh(machine);
     }
   }
@@ -299,7 +308,7 @@ class SdlDisplay final : public Display {
   // A program that draws at every poll has its picture made at most once a
   // frame: the expansion, the upload and the presenting all wait for it.
   bool Refresh(Machine& machine) {
-    const Screen& screen = machine.screen();
+    Screen& screen = machine.screen();
     PointerView pointer = ViewOf(machine.pointer());
     pointer.visible = pointer.visible && inside_;
     const bool changed = screen.version() != screen_version_ || !(pointer == pointer_);
@@ -307,11 +316,62 @@ class SdlDisplay final : public Display {
     pointer_ = pointer;
     if (changed) picture_due_ = true;
     if ((picture_due_ || present_due_) && sdl::GetTicks64() - last_present_ms_ >= kFrameMs) {
-      if (picture_due_ && presenter_.Update(screen, pointer)) Upload();
+      bool updated = false;
+      if (picture_due_) {
+        const std::vector<PixelRect> areas = screen.TakeChanged();
+        updated = presenter_.Update(screen, pointer, areas);
+      }
       picture_due_ = false;
-      Present();
+      if (renderer_ == nullptr) {
+        PresentSurface(updated);
+      } else {
+        if (updated) Upload();
+        Present();
+      }
     }
     return changed;
+  }
+
+  // The software way: the changed parts of the picture scaled straight into
+  // the window's surface and sent, or all of it when the window needs it.
+  void PresentSurface(bool updated) {
+    SDL_Surface* surface = sdl::GetWindowSurface(window_);
+    last_present_ms_ = sdl::GetTicks64();
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    const PixelRect picture = FitPicture(surface->w, surface->h);
+    const PictureSource source{presenter_.pixels().data(), presenter_.width(), presenter_.height()};
+    std::vector<SDL_Rect> sent;
+    if (present_due_ || surface != surface_ || surface->w != surface_w_ ||
+        surface->h != surface_h_) {
+      surface_ = surface;
+      surface_w_ = surface->w;
+      surface_h_ = surface->h;
+      for (int y = 0; y < surface->h; ++y) {
+        uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+        if (y < picture.y || y >= picture.y + picture.h) {
+          std::fill(row, row + surface->w, 0xFF000000u);
+        } else {
+          std::fill(row, row + picture.x, 0xFF000000u);
+          std::fill(row + picture.x + picture.w, row + surface->w, 0xFF000000u);
+        }
+      }
+      ScalePicture(source, picture, picture, pixels, pitch);
+      sent.push_back({0, 0, surface->w, surface->h});
+    } else if (updated) {
+      for (const PixelRect& dirty : presenter_.dirty_rects()) {
+        const PixelRect area =
+            WindowAreaOf(dirty, picture, presenter_.width(), presenter_.height());
+        if (area.w <= 0 || area.h <= 0) continue;
+        ScalePicture(source, picture, area, pixels, pitch);
+        sent.push_back({area.x, area.y, area.w, area.h});
+      }
+    }
+    if (!sent.empty()) {
+      sdl::UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    }
+    present_due_ = false;
   }
 
   void DropTextures() {
@@ -333,9 +393,10 @@ class SdlDisplay final : public Display {
       sdl::UpdateTexture(frame_, nullptr, presenter_.pixels().data(), frame_w_ * 4);
       return;
     }
-    const PixelRect dirty = presenter_.dirty();
-    const SDL_Rect rect{dirty.x, dirty.y, dirty.w, dirty.h};
-    sdl::UpdateTexture(frame_, &rect, presenter_.Row(dirty.y) + dirty.x, frame_w_ * 4);
+    for (const PixelRect& dirty : presenter_.dirty_rects()) {
+      const SDL_Rect rect{dirty.x, dirty.y, dirty.w, dirty.h};
+      sdl::UpdateTexture(frame_, &rect, presenter_.Row(dirty.y) + dirty.x, frame_w_ * 4);
+    }
   }
 
   // Nearest-neighbour by whole factors into the intermediate picture, then
@@ -377,8 +438,10 @@ class SdlDisplay final : public Display {
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_;  // none: the window's surface
   bool targets_ = false;
+  SDL_Surface* surface_ = nullptr;  // the surface as last drawn whole
+  int surface_w_ = 0, surface_h_ = 0;
   SDL_Texture* frame_ = nullptr;   // the picture at screen size, streaming
   SDL_Texture* scaled_ = nullptr;  // the whole-number enlargement of it
   int frame_w_ = 0, frame_h_ = 0;
@@ -459,14 +522,19 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
     }
   }
   if (renderer == nullptr) {
-    // The window's own surface, not one more OpenGL context under it.
+    // No GPU: the window's own surface (no OpenGL context under it), drawn
+    // by our code, which redraws only what changed.
     sdl::SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = sdl::CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer == nullptr) {
-    sdl::DestroyWindow(window);
-    sdl::Quit();
-    return std::make_unique<NullDisplay>();
+    SDL_Surface* surface = sdl::GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 ||
+        surface->format->Rmask != 0xFF0000u || surface->format->Bmask != 0xFFu) {
+      renderer = sdl::CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      if (renderer == nullptr) {
+        sdl::DestroyWindow(window);
+        sdl::Quit();
+        return std::make_unique<NullDisplay>();
+      }
+    }
   }
   sdl::SetWindowMinimumSize(window, 160, 120);
   SetIcon(window);

@@ -92,7 +92,7 @@ void Graph::InitGraph(int& driver, int& mode, std::string_view /*path_to_driver*
   s_.initialized = true;
   s_.result = grOk;
   ResetSettings();
-  machine_.screen().SetGraphicsMode(info->width, info->height, info->palette);
+  machine_.screen().SetGraphicsMode(info->width, info->height, info->palette, info->colors);
 }
 
 // GraphDefaults: what every InitGraph starts with.
@@ -209,7 +209,7 @@ void Graph::ClearViewPort() {
   Screen& screen = machine_.screen();
   const ViewPortType& v = s_.viewport;
   for (int y = v.y1; y <= v.y2; ++y) std::memset(screen.Row(y) + v.x1, 0, v.x2 - v.x1 + 1);
-  screen.Touch();
+  screen.Touch({v.x1, v.y1, v.x2 - v.x1 + 1, v.y2 - v.y1 + 1});
   s_.cp_x = 0;
   s_.cp_y = 0;
 }

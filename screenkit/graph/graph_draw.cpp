@@ -76,7 +76,8 @@ void Graph::DrawLine(int x1, int y1, int x2, int y2, bool xor_mode) {
       y += sy;
     }
   }
-  screen.Touch();
+  screen.Touch({std::min(x1, x2) - margin, std::min(y1, y2) - margin,
+                std::abs(x2 - x1) + 1 + 2 * margin, std::abs(y2 - y1) + 1 + 2 * margin});
 }
 
 // The sides are one pixel short at both ends, so each corner belongs to the
@@ -144,7 +145,7 @@ void Graph::Bar(int x1, int y1, int x2, int y2) {
       }
     }
   }
-  screen.Touch();
+  screen.Touch({ax1, ay1, ax2 - ax1 + 1, ay2 - ay1 + 1});
 }
 
 void Graph::Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
@@ -193,7 +194,7 @@ void Graph::OutTextXY(int x, int y, std::string_view text) {
     }
     cx += kGlyphWidth;
   }
-  screen.Touch();
+  screen.Touch({ax, ay, cx - ax, kGlyphHeight});
 }
 
 }  // namespace px

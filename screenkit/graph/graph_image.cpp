@@ -109,7 +109,7 @@ void Graph::PutImage(int x, int y, const uint8_t* bitmap, int op) {
         break;
     }
   }
-  screen.Touch();
+  screen.Touch({ax, ay, shown_width, shown_height});
 }
 
 }  // namespace px
