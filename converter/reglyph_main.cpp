@@ -56,7 +56,5 @@ int main(int argc, char** argv) {
   px::Machine machine(line.adapter, std::move(display), px::Console(std::cout));
   px::Graph graph(machine);
   px::RemoveStaleTempFiles("");  // the ICN files go into the current directory
-  const int code = px::RunConverter(machine, graph, table);
-  std::cout.flush();
-  return px::FinishStandardOutput("reglyph", code);
+  return px::FinishStandardOutput("reglyph", px::RunConverter(machine, graph, table));
 }

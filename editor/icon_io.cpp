@@ -1,5 +1,7 @@
 #include "editor/icon_io.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/editor.h"
@@ -14,19 +16,19 @@ constexpr int kDescriptionLimit = static_cast<int>(kDescriptionCapacity);
 
 int PromptY(const Editor& editor) { return editor.graph.GetMaxY() - 9; }
 
-void WriteIcs(Editor& editor, const std::string& description, const std::string& name) {
+DosResult WriteIcs(Editor& editor, const std::string& description, const std::string& name) {
   IcsHeader& header = editor.ics_header;
   header.width = static_cast<int16_t>(editor.icon.width());
   header.height = static_cast<int16_t>(editor.icon.height());
   header.description.set(description);
   // Written beside the file and renamed over it: a failure leaves any old
-  // file as it was. No file error is shown.
-  WriteIcsFile(name, header, editor.icon.cells()).Ignore();
+  // file as it was.
+  return WriteIcsFile(name, header, editor.icon.cells());
 }
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
 // column and row of background: (25, 13) to (25 + width, 13 + height).
-void WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
+DosResult WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
   Graph& graph = editor.graph;
   IcnHeader& header = editor.icn_header;
   const int width = editor.icon.width();
@@ -43,8 +45,25 @@ void WriteIcn(Editor& editor, const std::string& description, const std::string&
   editor.mouse.HideMouse();
   if (!image.empty()) graph.GetImage(x1, y1, x1 + width, y1 + height, image.data());
   editor.mouse.ShowMouse();
-  // No file error is shown, as for the ICS file.
-  WriteIcnFile(name, header, image).Ignore();
+  return WriteIcnFile(name, header, image);
+}
+
+// Why a file could not be written, as the prompt line says it.
+std::string_view WhyNotWritten(int error) {
+  switch (error) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosTooManyOpenFiles: return "too many open files";
+    case kDosAccessDenied: return "access denied";
+    case kDosShortWrite: return "disk full";
+    default: return "write error";
+  }
+}
+
+void ReportFailure(Editor& editor, const std::string& name, const DosResult& result) {
+  if (result.ok()) return;
+  ShowPromptMessage(editor,
+                    "Cannot write " + name + ": " + std::string(WhyNotWritten(result.error())));
 }
 
 }  // namespace
@@ -72,8 +91,11 @@ void SaveIcon(Editor& editor) {
   PromptLine(editor, 1, PromptY(editor), kDescriptionLimit,
              "Icon description (25 chars max.): ", description, cancelled);
   if (cancelled) return;
-  WriteIcs(editor, description, names->ics);
-  WriteIcn(editor, description, names->icn);
+  // Both files are attempted before either failure is shown.
+  const DosResult ics = WriteIcs(editor, description, names->ics);
+  const DosResult icn = WriteIcn(editor, description, names->icn);
+  ReportFailure(editor, names->ics, ics);
+  ReportFailure(editor, names->icn, icn);
 }
 
 void LoadIcon(Editor& editor) {

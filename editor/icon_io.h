@@ -5,8 +5,8 @@
 #include <string_view>
 
 // The Save and Load commands: NAME.ICS (the cells) and NAME.ICN (the header
-// and the preview captured with GetImage). No file error is shown and none
-// stops the editor.
+// and the preview captured with GetImage). No file error stops the editor; a
+// file that Save could not write is named on the prompt line with the reason.
 namespace px {
 
 struct Editor;
@@ -26,6 +26,8 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
 
 // Save writes both files, each beside its target and renamed over it, so a
 // failed write never damages a good file; one failing does not stop the other.
+// Then each that failed is shown ("Cannot write DISK.ICS: disk full") until a
+// key or the right button; the icon stays as it is.
 void SaveIcon(Editor& editor);
 // Load replaces the icon only by a whole ICS file of 2530 bytes or more whose
 // width and height lie in 2..50; anything else changes nothing.

@@ -201,6 +201,35 @@ TEST_F(IconFiles, OneFileFailingDoesNotStopTheOther) {
   EXPECT_EQ(ReadBytes("x.ICN").size(), kIcnHeaderSize + 422);
 }
 
+TEST_F(IconFiles, AFailedSaveNamesTheFileAndWhyThenGoesOnWithTheIconUnchanged) {
+  // A directory in the way of each file: both are attempted, then each failure
+  // is shown on the prompt line until a key (read: "a" opens no About screen)
+  // or the right button (waited out: no cell under it is erased).
+  std::filesystem::create_directory("X.ICS");
+  std::filesystem::create_directory("X.ICN");
+  EditorRun run(std::string(kTwoCells) + kSettle + "shot before\n" + Save("x", "d") +
+                "wait 20\nshot ics\nkey a\n" + kSettle +
+                "wait 20\nshot icn\nclick 226 100 right\n" + kSettle + "shot after\n");
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_TRUE(
+      TextAt(run.shot("ics"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICS: access denied"));
+  EXPECT_TRUE(
+      TextAt(run.shot("icn"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICN: access denied"));
+  EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << "the prompt line put back";
+  EXPECT_EQ(run.icon().cell(10, 10), 1);
+  EXPECT_EQ(run.icon().cell(1, 1), 4);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"X.ICN", "X.ICS"}));
+
+  // One file failing: only it is named; a save that works says nothing.
+  std::filesystem::remove("X.ICN");
+  EditorRun one(Save("x", "d") + "wait 20\nshot ics\nkey a\n" + kSettle + "shot after\n");
+  ASSERT_TRUE(one.ran_out()) << one.exhausted().message;
+  EXPECT_TRUE(
+      TextAt(one.shot("ics"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICS: access denied"));
+  EXPECT_FALSE(TextAt(one.shot("after"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICN"));
+  EXPECT_EQ(ReadBytes("x.ICN").size(), kIcnHeaderSize + 422);
+}
+
 TEST_F(IconFiles, LoadReplacesSizeAndAllCells) {
   CellArray cells{};
   cells[CellIndex(1, 1)] = 2;

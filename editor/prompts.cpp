@@ -142,6 +142,30 @@ void WaitKeyOrButton(Editor& editor) {
   } while (buttons != 2 && !editor.machine.KeyPressed());
 }
 
+void ShowPromptMessage(Editor& editor, std::string_view message) {
+  Graph& graph = editor.graph;
+  Machine& machine = editor.machine;
+  const int x = 1;
+  const int y = graph.GetMaxY() - 9;
+  editor.mouse.HideMouse();
+  std::vector<uint8_t> strip =
+      SaveRect(graph, x, y - 3, x + 8 * static_cast<int>(message.size()) + 11, y + 9);
+  graph.SetColor(editor.foreground());
+  graph.OutTextXY(x, y, message);
+  editor.mouse.ShowMouse();
+  WaitKeyOrButton(editor);
+  if (machine.KeyPressed() && machine.ReadKey() == 0) machine.ReadKey();
+  int mx = 0;
+  int my = 0;
+  int buttons = 0;
+  do {
+    editor.mouse.GetMouse(mx, my, buttons);
+  } while (buttons != 0);
+  editor.mouse.HideMouse();
+  RestoreRect(graph, x, y - 3, strip);
+  editor.mouse.ShowMouse();
+}
+
 void CenterText(Editor& editor, int y, std::string_view text) {
   const int x = editor.graph.GetMaxX() / 2 - static_cast<int>(text.size() / 2) * 8;
   editor.graph.OutTextXY(x, y, text);

@@ -24,6 +24,11 @@ bool Confirm(Editor& editor);
 // right button alone is down.
 void WaitKeyOrButton(Editor& editor);
 
+// A message on the prompt line until a key is pressed (and read, so that it
+// runs no command) or the right button alone (waited out until it is let
+// go); then the line under it is put back.
+void ShowPromptMessage(Editor& editor, std::string_view message);
+
 // The text centred on GetMaxX, in the current viewport's coordinates.
 void CenterText(Editor& editor, int y, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "librarian/delete_command.h"
@@ -44,7 +45,7 @@ DosResult WriteMember(const std::string& name, const LibraryMember& member,
 }  // namespace
 
 CommandResult ExtractIcons(Console& console, const CommandLine& command,
-                           std::vector<int>* extracted) {
+                           std::vector<ExtractedMember>* extracted) {
   console.Line();
   LibraryReader library(command.library);
   if (DosResult status = library.Open(command.library); !status.ok()) {
@@ -76,18 +77,30 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command,
       return CommandResult::Failed(status);
     }
     console.Line();
-    if (extracted != nullptr) extracted->push_back(member.index);
+    if (extracted != nullptr) extracted->push_back({member.index, name});
   }
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
   return CommandResult::Done();
 }
 
 CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command) {
-  std::vector<int> extracted;
+  std::vector<ExtractedMember> extracted;
   CommandResult result = ExtractIcons(console, command, &extracted);
   if (result.exit_code != 0 || !result.failure.ok()) return result;
+  // Of two members of one name, the later one's bytes are in the file.
+  std::map<std::string, int> on_disk;
+  for (const ExtractedMember& member : extracted) on_disk[member.name] = member.index;
+  std::vector<int> removable;
+  for (const ExtractedMember& member : extracted) {
+    if (on_disk[member.name] == member.index) {
+      removable.push_back(member.index);
+    } else {
+      console.Line("Keeping " + console.Shown(member.name) + " in " + command.library +
+                   ": a later member of that name was extracted over its file.");
+    }
+  }
   return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
-    return std::binary_search(extracted.begin(), extracted.end(), member.index) &&
+    return std::binary_search(removable.begin(), removable.end(), member.index) &&
            NameRequested(command.icons, member.name());
   });
 }

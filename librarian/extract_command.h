@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "librarian/command_line.h"
@@ -15,11 +16,17 @@ namespace px {
 // refused with a line naming it, and the others are still extracted. When
 // extracted is given, it receives the indices of the members written, in
 // library order.
+struct ExtractedMember {
+  int index;         // its place in the library, 0 for the first
+  std::string name;  // the file it was written to
+};
 CommandResult ExtractIcons(Console& console, const CommandLine& command,
-                           std::vector<int>* extracted = nullptr);
+                           std::vector<ExtractedMember>* extracted = nullptr);
 
-// -X: extracts, then deletes exactly the members that were extracted; a
-// member whose extraction was refused stays in the library.
+// -X: extracts, then deletes exactly the members whose bytes are in a file
+// when the extraction ends: a member whose extraction was refused, or whose
+// file a later member of the same name overwrote, stays in the library (the
+// latter with a line that says so).
 CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command);
 
 }  // namespace px

@@ -1,6 +1,7 @@
 // pxvault: the icon librarian.
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     if (!result.failure.ok()) px::RuntimeErrorStop(console, result.failure);
     return result.exit_code;
   });
-  buffer.Drain();
-  return px::FinishStandardOutput("pxvault", code);
+  errno = 0;
+  const int failed_errno = buffer.Drain() ? 0 : errno;
+  return px::FinishStandardOutput("pxvault", code, failed_errno);
 }

@@ -61,11 +61,13 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
     if (ReadOnly(st)) return kDosAccessDenied;
   }
   temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
+  // Registered before it exists, so no moment has it on disk unregistered.
+  guard_ = TempFileGuard(temp_);
   if (int error = file_.CreateExact(temp_); error != kDosOk) {
+    guard_.Release();
     temp_.clear();
     return error;
   }
-  guard_ = TempFileGuard(temp_);
   // The new file takes the place of the old one with its owner and mode.
   if (replacing) file_.KeepAccessOf(st.st_uid, st.st_gid, st.st_mode);
   return kDosOk;

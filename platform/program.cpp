@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
 #include "platform/dos_error.h"
@@ -34,10 +35,11 @@ std::string Console::Shown(std::string_view text) const {
   return shown;
 }
 
-int FinishStandardOutput(std::string_view program, int exit_code) {
+int FinishStandardOutput(std::string_view program, int exit_code, int failed_errno) {
   errno = 0;
+  std::cout.flush();  // through to stdout, whose flush sets errno when it fails
   const bool flushed = std::fflush(stdout) == 0;
-  const int why = errno;
+  const int why = errno != 0 ? errno : failed_errno;
   if (flushed && std::ferror(stdout) == 0) return exit_code;
   if (why == EPIPE) return exit_code;
   std::string line(program);

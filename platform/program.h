@@ -36,7 +36,8 @@ class Console {
 // succeeded. A failed write (a full disk, /dev/full) gives a line on standard
 // error and exit code 101 when the run had none of its own; a reader that
 // went away (a closed pipe) ends it quietly.
-int FinishStandardOutput(std::string_view program, int exit_code);
+// failed_errno is the error of a write the caller saw fail before (0 for none).
+int FinishStandardOutput(std::string_view program, int exit_code, int failed_errno = 0);
 
 // Thrown to end the program at once with an exit code, as Halt did; caught by
 // RunProgram, which runs the exit chain. Library code below the programs never

@@ -1,6 +1,9 @@
 // pxvault -a and -d on a large library, killed (SIGKILL) at many moments of
 // their run: after every kill the library still lists, with exactly its old
-// members or exactly the new ones.
+// members or exactly the new ones, and both outcomes occur. The moments are
+// spread over the length of an uninterrupted run; on a slow or busy machine
+// the runs at the ends (a kill at once, a kill long after the run's length)
+// are repeated until each outcome has been seen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMembers = 2000;
 constexpr int kAdded = 60;
 constexpr int kTries = 40;
+constexpr int kEndTries = 5;
 
 // The whole file in one read (the fixture's reader goes a byte at a time).
 Bytes ReadFile(const std::string& name) {
@@ -88,6 +92,18 @@ class PxvaultKillTest : public px::testing::TempDirTest {
     return whole.length * 11 * attempt / (10 * kTries);
   }
 
+  // Tries at the two ends until both outcomes have been seen: a kill at once
+  // leaves the old library, a kill long after the run's length the new one.
+  template <typename Attempt>
+  static void SeeBothOutcomes(const Reference& whole, int& old_seen, int& new_seen,
+                              Attempt attempt) {
+    for (int extra = 0; extra < kEndTries && old_seen == 0; ++extra) attempt(Clock::duration(0));
+    for (int extra = 0; extra < kEndTries && new_seen == 0; ++extra)
+      attempt(whole.length * (3 << extra));
+    EXPECT_GT(old_seen, 0) << "no kill left the old library";
+    EXPECT_GT(new_seen, 0) << "no kill left the new library";
+  }
+
   Bytes old_;
 };
 
@@ -103,9 +119,9 @@ TEST_F(PxvaultKillTest, AddKilledAnywhereLeavesOldOrNewMembers) {
   const std::string old_listing = RunPxvault({"-l", "big"}).out;
   const Reference whole = RunWhole(args);
   ASSERT_NE(whole.listing, old_listing);
-  int old_seen = 0, new_seen = 0;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    RunAndKill(args, Delay(whole, attempt));
+  int old_seen = 0, new_seen = 0, attempt = 0;
+  auto once = [&](Clock::duration delay) {
+    RunAndKill(args, delay);
     Bytes now = ReadFile("BIG.LIB");
     if (CheckListing(old_listing, whole, attempt)) {
       ++new_seen;
@@ -119,7 +135,10 @@ TEST_F(PxvaultKillTest, AddKilledAnywhereLeavesOldOrNewMembers) {
       ASSERT_EQ(RunPxvault(args).exit_code, 0);
       EXPECT_TRUE(ReadFile("BIG.LIB") == whole.after) << "attempt " << attempt;
     }
-  }
+    ++attempt;
+  };
+  for (int i = 0; i < kTries; ++i) once(Delay(whole, i));
+  SeeBothOutcomes(whole, old_seen, new_seen, once);
   RecordProperty("old", old_seen);
   RecordProperty("new", new_seen);
 }
@@ -133,15 +152,21 @@ TEST_F(PxvaultKillTest, DeleteKilledAnywhereLeavesOldOrNewLibrary) {
   const std::string old_listing = RunPxvault({"-l", "big"}).out;
   const Reference whole = RunWhole(args);
   ASSERT_LT(whole.after.size(), old_.size());
-  int old_seen = 0, new_seen = 0;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    RunAndKill(args, Delay(whole, attempt));
+  int old_seen = 0, new_seen = 0, attempt = 0;
+  auto once = [&](Clock::duration delay) {
+    RunAndKill(args, delay);
     Bytes now = ReadFile("BIG.LIB");
     bool is_new = CheckListing(old_listing, whole, attempt);
     ++(is_new ? new_seen : old_seen);
     EXPECT_TRUE(now == (is_new ? whole.after : old_)) << "attempt " << attempt;
-    std::filesystem::remove("$$$$$$$$.ID");  // what a killed rebuild may leave
-  }
+    // What a killed rebuild may leave: at most its one temporary file.
+    int temporary = 0;
+    for (const std::string& name : Listing()) temporary += name.ends_with(".pxtmp");
+    EXPECT_LE(temporary, 1) << "attempt " << attempt;
+    ++attempt;
+  };
+  for (int i = 0; i < kTries; ++i) once(Delay(whole, i));
+  SeeBothOutcomes(whole, old_seen, new_seen, once);
   RecordProperty("old", old_seen);
   RecordProperty("new", new_seen);
 }
