@@ -102,14 +102,20 @@ TEST_F(ExtractIconsTest, ExtractAndRemoveKeepsWhatWasNotWrittenOut) {
   EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({evil, b}));
 }
 
-TEST_F(ExtractIconsTest, ExtractAndRemoveDeletesEveryExtractedMemberOfAName) {
+TEST_F(ExtractIconsTest, ExtractAndRemoveDeletesOnlyTheMemberOfANameWhoseBytesAreOnDisk) {
   auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
+  auto third = MakeIcn("A.ICN", "third", 20, 9);
   auto b = MakeIcn("B.ICN", "b", 5);
-  WriteBytes("ICONS.LIB", MakeLibrary({first, b, second}));
-  auto run = RunVaultForTest({"-X", "icons", "a"});
+  WriteBytes("ICONS.LIB", MakeLibrary({first, b, second, third}));
+  auto run = RunVaultForTest({"-X", "icons", "a+b"});
+  const std::string kept = ": a later member of that name was extracted over its file.\r\n";
+  EXPECT_NE(run.output.find("\r\nKeeping A.ICN in ICONS.LIB" + kept + "Keeping A.ICN in ICONS.LIB" +
+                            kept + "\r\nDeleting B.ICN . . .\r\nDeleting A.ICN . . .\r\n"),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("2 icon(s) deleted from ICONS.LIB"), std::string::npos);
-  EXPECT_EQ(ReadBytes("A.ICN"), second);
-  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({b}));
+  EXPECT_EQ(ReadBytes("A.ICN"), third);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary({first, second}));
 }
 
 TEST_F(ExtractIconsTest, FailedWriteStopsBeforeAnythingIsDeleted) {
