@@ -1,7 +1,11 @@
 // Turning the 640 x 480 screen into the window's picture: the palette
-// expansion of a changed screen, and the pointer alone moving over it.
+// expansion of a changed screen, the pointer alone moving over it, and the
+// scaling onto the window, of the pointer's places and of the whole.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "platform/picture_scaler.h"
 #include "platform/presenter.h"
 
 namespace px {
@@ -50,6 +54,50 @@ void BM_PresentPointerMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentPointerMove);
+
+}  // namespace
+}  // namespace px
+
+namespace px {
+namespace {
+
+// The window's part of one pointer move on a 3840 x 2160 window (the picture
+// 2880 x 2160, four and a half times the screen): the two 16 x 16 places
+// scaled, against the whole picture.
+void BM_ScalePointerPlaces4K(benchmark::State& state) {
+  Screen screen = Pattern();
+  Presenter presenter;
+  presenter.Update(screen, {0, 0, true});
+  std::vector<uint32_t> window(size_t{3840} * 2160);
+  const PixelRect picture = FitPicture(3840, 2160);
+  const PictureSource source{presenter.pixels().data(), 640, 480};
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    presenter.Update(screen, {(i * 7) % 620, (i * 3) % 460, true});
+    for (const PixelRect& dirty : presenter.dirty_rects()) {
+      ScalePicture(source, picture, WindowAreaOf(dirty, picture, 640, 480), window.data(), 3840);
+    }
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_ScalePointerPlaces4K);
+
+void BM_ScaleWholePicture(benchmark::State& state) {
+  Screen screen = Pattern();
+  Presenter presenter;
+  presenter.Update(screen, {0, 0, false});
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+  const PixelRect picture = FitPicture(w, h);
+  const PictureSource source{presenter.pixels().data(), 640, 480};
+  for (auto _ : state) {
+    ScalePicture(source, picture, picture, window.data(), w);
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_ScaleWholePicture)->Args({1280, 960})->Args({3840, 2160})->Args({1024, 768});
 
 }  // namespace
 }  // namespace px

@@ -21,6 +21,7 @@ struct Tap {
   int first;
   int second;
   uint32_t weight;
+  bool operator==(const Tap&) const = default;
 };
 
 // The taps for window positions from..from+count-1 of a picture axis of
@@ -42,8 +43,9 @@ std::vector<Tap> Taps(int from, int count, int origin, int extent, int screen, i
     u = std::max<int64_t>(u, 0);
     const int64_t u0 = std::min<int64_t>(u / 256, scaled - 1);
     const int64_t u1 = std::min<int64_t>(u0 + 1, scaled - 1);
-    taps[i] = {static_cast<int>(u0 / factor), static_cast<int>(u1 / factor),
-               static_cast<uint32_t>(u0 == u1 ? 0 : u & 255)};
+    const int first = static_cast<int>(u0 / factor);
+    const int second = static_cast<int>(u1 / factor);
+    taps[i] = {first, second, static_cast<uint32_t>(first == second ? 0 : u & 255)};
   }
   return taps;
 }
@@ -69,9 +71,13 @@ void ScalePicture(const PictureSource& source, const PixelRect& picture, const P
       Taps(area.y, area.h, picture.y, picture.h, source.height, factors.y);
   for (int j = 0; j < area.h; ++j) {
     const Tap& row = rows[j];
+    uint32_t* out = window + static_cast<size_t>(area.y + j) * pitch + area.x;
+    if (j > 0 && row == rows[j - 1]) {  // the same blend of the same rows
+      std::copy_n(out - pitch, area.w, out);
+      continue;
+    }
     const uint32_t* top = source.pixels + static_cast<size_t>(row.first) * source.width;
     const uint32_t* bottom = source.pixels + static_cast<size_t>(row.second) * source.width;
-    uint32_t* out = window + static_cast<size_t>(area.y + j) * pitch + area.x;
     for (int i = 0; i < area.w; ++i) {
       const Tap& column = columns[i];
       const uint32_t upper = Blend(top[column.first], top[column.second], column.weight);
