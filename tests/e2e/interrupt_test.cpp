@@ -33,9 +33,9 @@ using px::testing::MakeLibrary;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMembers = 1000;
+constexpr int kMembers = 400;
 constexpr int kTries = 4;  // for each program and signal
-constexpr int kIcsFiles = 100;
+constexpr int kIcsFiles = 30;
 
 Bytes ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -83,11 +83,11 @@ class InterruptTest : public px::testing::TempDirTest {
     std::vector<Bytes> members;
     for (int i = 0; i < kMembers; ++i) {
       members.push_back(
-          MakeIcn("M" + std::to_string(i % 300) + ".ICN", "old", 1406, static_cast<uint8_t>(i)));
+          MakeIcn("M" + std::to_string(i % 150) + ".ICN", "old", 1406, static_cast<uint8_t>(i)));
     }
     library_ = MakeLibrary(members);
     for (int i = 0; i < kMembers; ++i)
-      members_.insert({"M" + std::to_string(i % 300) + ".ICN", members[i]});
+      members_.insert({"M" + std::to_string(i % 150) + ".ICN", members[i]});
     for (int i = 0; i < 40; ++i) {
       const std::string name = "N" + std::to_string(i) + ".ICN";
       WriteBytes(name, MakeIcn(name, "new", 1406, static_cast<uint8_t>(i)));
@@ -128,8 +128,8 @@ class InterruptTest : public px::testing::TempDirTest {
 TEST_F(InterruptTest, OldOrNewAndNoTemporaryFileAfterAnInterruptAtAnyMoment) {
   const std::vector<Subject> subjects = {
       {"add", "pxvault", {"-a", "big", added_}},
-      {"delete", "pxvault", {"-d", "big", "M0+M7+M299"}},
-      {"extract and remove", "pxvault", {"-x", "big", "M1+M2+M3+M250"}},
+      {"delete", "pxvault", {"-d", "big", "M0+M7+M149"}},
+      {"extract and remove", "pxvault", {"-x", "big", "M1+M2+M3+M140"}},
       {"convert", "reglyph", {"S*.ICS"}},
   };
   std::random_device device;

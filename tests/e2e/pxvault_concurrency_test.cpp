@@ -4,6 +4,9 @@
 // once on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -132,6 +135,37 @@ TEST_F(PxvaultConcurrencyTest, DeletesOnTwoLibrariesOfOneDirectoryKeepToTheirOwn
     EXPECT_EQ(ReadBytes("B.LIB"), MakeLibrary(b_left));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"A.LIB", "B.LIB"}));
   }
+}
+
+// A run that finds the library locked says so once and waits; Ctrl+C (SIGINT)
+// ends the wait at once, with the library as it was and nothing left behind.
+TEST_F(PxvaultConcurrencyTest, InterruptEndsTheWaitForALockedLibrary) {
+  const Bytes library = MakeLibrary({MakeIcn("A.ICN", "a", 100), MakeIcn("B.ICN", "b", 100)});
+  WriteBytes("ICONS.LIB", library);
+  const int held = ::open("ICONS.LIB", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);  // as a listing in another process would
+  int err[2];
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  const pid_t pid = SpawnPxvault({"-d", "icons", "a"}, -1, err[1]);
+  ::close(err[1]);
+  ASSERT_GT(pid, 0);
+  const std::string waiting = "pxvault: ICONS.LIB is in use by another run; waiting\n";
+  std::string said;
+  char buffer[256];
+  while (said.size() < waiting.size()) {
+    const ssize_t n = ::read(err[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(said, waiting);
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ::close(err[0]);
+  ::close(held);
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"ICONS.LIB"});
 }
 
 }  // namespace
