@@ -63,6 +63,7 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
   // file beside it, are this run's alone until it ends.
   FileLock lock;
   bool created = false;
+  int taken = 0;
   int error = kDosOk;
   while (true) {
     error = lock.Acquire(path, mode, [&] {
@@ -71,7 +72,9 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
     const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
     if (!missing || command.option != VaultOption::kAdd) break;
     error = CreateEmptyLibrary(path);
-    if (error == kDosFileExists) continue;  // another run created it first
+    // Another run created it first. A name that stays taken but cannot be
+    // opened (a symbolic link to nowhere) is not waited for without end.
+    if (error == kDosFileExists && ++taken < 3) continue;
     if (error != kDosOk) {
       console.Line();
       console.Line("Creating " + command.library);

@@ -176,6 +176,13 @@ TEST_F(PxvaultPlacesTest, LinksAndModesOfTheLibraryAreKept) {
   EXPECT_EQ(ReadBytes("HARD.LIB"), MakeLibrary({disk_, pen_, cup_}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"CUP.ICN", "HARD.LIB", "LINK.LIB", "real"}));
 
+  // A link to nowhere is no library to create over: the add stops, the link stays.
+  std::filesystem::create_symlink("gone/ICONS.LIB", "NOWHERE.LIB");
+  auto nowhere = RunPxvault({"-a", "nowhere", "cup"});
+  EXPECT_EQ(nowhere.exit_code, 80) << nowhere.out;
+  EXPECT_TRUE(std::filesystem::is_symlink("NOWHERE.LIB"));
+  std::filesystem::remove("NOWHERE.LIB");
+
   // An extracted file takes the mode of the file it replaces.
   WriteBytes("PEN.ICN", {1});
   ::chmod("PEN.ICN", 0640);
