@@ -38,6 +38,8 @@ constexpr uint64_t kFitMs = 1000;
 constexpr uint64_t kFitCheckMs = 50;
 // Polls in a row that find nothing new before a poll waits for the host.
 constexpr int kBusyPolls = 4;
+// After a wait ended by a pointer move, the next waits start this long after it.
+constexpr uint64_t kMoveBatchMs = 4;
 // The longest a poll waits for the next host event.
 constexpr uint32_t kWaitMs = 30;
 // Pictures are presented at most this often; a change waits for the next.
@@ -119,7 +121,13 @@ class SdlDisplay final : public Display {
     if (const std::optional<PointerPosition> warp = machine.pointer().TakeWarp())
       Warp(*warp, machine);
     SDL_Event event;
-    while (sdl::PollEvent(&event) != 0) news |= Handle(event, machine);
+    // Asking the host for events costs system calls: a program that polls
+    // in a tight loop asks at most once a millisecond (a wait asks anyway).
+    const uint64_t now = sdl::GetTicks64();
+    if (now != last_pump_ms_) {
+      last_pump_ms_ = now;
+      while (sdl::PollEvent(&event) != 0) news |= Handle(event, machine);
+    }
     news |= Refresh(machine);
     if (news) {
       empty_polls_ = 0;
@@ -131,10 +139,21 @@ class SdlDisplay final : public Display {
         const uint64_t since = sdl::GetTicks64() - last_present_ms_;
         wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
       }
+      // A wait that a pointer move ended is followed by a short sleep, so
+      // the moves of a fast pointer come in a few at a time, not one wake-up
+      // each (a press or a key then waits at most that long).
+      const uint64_t since_wake = sdl::GetTicks64() - wake_ms_;
+      if (woken_by_move_ && since_wake < kMoveBatchMs) {
+        woken_by_move_ = false;
+        sdl::Delay(static_cast<uint32_t>(kMoveBatchMs - since_wake));
+        return;
+      }
       // What the wait brought in is news: the program has yet to read it, so
       // its next poll must not wait again.
-      if (sdl::WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0 && Handle(event, machine)) {
-        empty_polls_ = 0;
+      if (sdl::WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) {
+        wake_ms_ = sdl::GetTicks64();
+        woken_by_move_ = event.type == SDL_MOUSEMOTION;
+        if (Handle(event, machine)) empty_polls_ = 0;
       }
       Refresh(machine);
     }
@@ -453,6 +472,9 @@ class SdlDisplay final : public Display {
   bool present_due_ = true;  // the window needs the picture again
   uint64_t last_present_ms_ = 0;
   int empty_polls_ = 0;
+  uint64_t last_pump_ms_ = 0;
+  uint64_t wake_ms_ = 0;  // when a wait last ended with an event
+  bool woken_by_move_ = false;
   int buttons_ = 0;
   bool inside_ = true;  // the host pointer is over the window
   bool shown_ = false;

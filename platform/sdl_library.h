@@ -10,7 +10,7 @@ namespace px::sdl {
 // clang-format off
 #define PX_SDL_FUNCTIONS(X) \
   X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRGBSurfaceWithFormatFrom) X(CreateRenderer) X(CreateTexture) \
-  X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) \
+  X(CreateWindow) X(Delay) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) \
   X(FreeSurface) X(GL_GetProcAddress) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) \
   X(GetModState) X(GetMouseFocus) X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64) \
   X(GetWindowBordersSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) \
