@@ -9,15 +9,16 @@ namespace px::sdl {
 
 // clang-format off
 #define PX_SDL_FUNCTIONS(X) \
-  X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRGBSurfaceWithFormatFrom) X(CreateRenderer) X(CreateTexture) \
-  X(CreateWindow) X(Delay) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) \
-  X(FreeSurface) X(GL_GetProcAddress) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) \
-  X(GetModState) X(GetMouseFocus) X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64) \
-  X(GetWindowBordersSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) \
-  X(GetWindowSurface) X(Init) X(PollEvent) X(Quit) X(RenderClear) X(RenderCopy) \
-  X(RenderPresent) X(SetCursor) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget) \
-  X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowIcon) X(SetWindowMinimumSize) \
-  X(SetWindowPosition) X(SetWindowSize) X(ShowWindow) X(SetWindowTitle) X(ShowCursor) X(StartTextInput) X(UpdateTexture) \
+  X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRGBSurfaceWithFormatFrom) \
+  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer) \
+  X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(FreeSurface) X(GL_GetProcAddress) \
+  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetModState) X(GetMouseFocus) \
+  X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64) X(GetWindowBordersSize) \
+  X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) X(GetWindowSurface) X(Init) \
+  X(PollEvent) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetCursor) X(SetHint) \
+  X(SetRenderDrawColor) X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowFullscreen) \
+  X(SetWindowIcon) X(SetWindowMinimumSize) X(SetWindowPosition) X(SetWindowSize) X(ShowWindow) \
+  X(SetWindowTitle) X(ShowCursor) X(StartTextInput) X(UpdateTexture) \
   X(UpdateWindowSurfaceRects) X(WaitEventTimeout) X(WarpMouseInWindow)
 // clang-format on
 
