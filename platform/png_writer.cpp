@@ -20,6 +20,7 @@ struct EncodeJob {
   std::vector<uint8_t> row;
   std::vector<uint8_t> out;
   size_t zbuffer_bytes = 0;
+  int mem_level = 8;
   bool index_past_palette = false;
 };
 
@@ -51,6 +52,7 @@ bool RunEncoder(png_structp png, png_infop info, EncodeJob* job) {
   // Palette indexes compress best unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_buffer_size(png, job->zbuffer_bytes);
+  png_set_compression_mem_level(png, job->mem_level);
   png_write_info(png, info);
   // One index a byte in the rows given; libpng packs them to the bit depth.
   if (picture.bit_depth < 8) png_set_packing(png);
@@ -105,6 +107,9 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRo
   const size_t raw_bytes =
       (static_cast<size_t>(picture.width) * depth / 8 + 2) * static_cast<size_t>(picture.height);
   job.zbuffer_bytes = std::clamp<size_t>(raw_bytes, 1024, size_t{1} << 20);
+  // zlib's match tables in proportion to the picture: an icon needs a few
+  // KB, not the 256 KB of the default.
+  job.mem_level = raw_bytes <= 4096 ? 2 : raw_bytes <= 65536 ? 5 : 8;
 
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);

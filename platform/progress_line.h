@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,8 @@ class ProgressLine {
 
   // done of the total are done.
   void Update(size_t done);
+  // The total grows (or shrinks) as the run learns more.
+  void AddToTotal(std::ptrdiff_t count) { total_ += count; }
   // Clears the line, if it was shown; before anything else is written.
   void Finish();
 

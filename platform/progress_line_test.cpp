@@ -33,6 +33,11 @@ TEST(ProgressLine, ShowsOnATerminalAfterASecondRedrawsInPlaceAndClears) {
     line.Update(9);  // shorter: the rest of the old line is blanked
     EXPECT_EQ(out.str(), "\rExporting 4512 of 10000\rExporting 9 of 10000   ");
     out.str("");
+    line.AddToTotal(-9990);  // the total as the run learns it
+    clock.now += milliseconds(100);
+    line.Update(10);
+    EXPECT_EQ(out.str(), "\rExporting 10 of 10" + std::string(5, ' '));
+    out.str("");
   }
   EXPECT_EQ(out.str(), "\r" + std::string(23, ' ') + "\r");
 }

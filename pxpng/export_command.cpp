@@ -4,7 +4,9 @@
 #include <set>
 
 #include "platform/dos_error.h"
+#include "platform/file_batch.h"
 #include "platform/png_writer.h"
+#include "screenkit/text/text.h"
 
 namespace px {
 namespace {
@@ -45,12 +47,60 @@ std::vector<uint8_t> EncodeIconPng(const IconPicture& icon, int scale) {
   });
 }
 
+namespace {
+
+// The PNG files written and not yet in place: a group of them is flushed to
+// the disk and renamed over its targets together.
+class Outputs {
+ public:
+  explicit Outputs(PngReport& report) : report_(report) {}
+  ~Outputs() { Commit(); }
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+
+  // False when an icon of this run went to that file already (names are
+  // matched without regard to case, as the file services find them).
+  bool Claim(const std::string& path) { return claimed_.insert(UpperCase(path)).second; }
+
+  void Write(const std::string& path, std::span<const uint8_t> png) {
+    PendingFile* file = nullptr;
+    int error = batch_.Begin(path, &file);
+    if (error == kDosOk) error = file->file().WriteExact(png);
+    if (error == kDosOk) error = batch_.Finish();
+    if (error != kDosOk) return report_.Fault(path, "cannot be written: " + DosErrorText(error));
+    pending_.push_back(path);
+    if (pending_.size() >= kFilesPerCommit) Commit();
+  }
+
+  void Commit() {
+    std::string failed;
+    const int error = batch_.Commit(&failed);
+    if (error != kDosOk) {
+      // The files before the one that failed are in place, the rest are not;
+      // the failure names the target as resolved, perhaps in another case.
+      bool after = false;
+      for (const std::string& path : pending_) {
+        after = after || UpperCase(path) == UpperCase(failed);
+        if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(error));
+      }
+    }
+    pending_.clear();
+  }
+
+ private:
+  static constexpr size_t kFilesPerCommit = 64;
+
+  PngReport& report_;
+  FileBatch batch_;
+  std::vector<std::string> pending_;
+  std::set<std::string> claimed_;
+};
+
+}  // namespace
+
 int RunExport(const PngOptions& options, PngStreams& streams) {
-  size_t total = 0;
-  for (const std::string& file : options.files) total += std::max<size_t>(1, CountIcons(file));
-  PngReport report(streams, "Exporting", total);
-  // Two icons of one name would write one file: the first one stays.
-  std::set<std::string> written;
+  PngReport report(streams, "Exporting", options.files.size());
+  Outputs outputs(report);
   size_t done = 0;
   for (const std::string& file : options.files) {
     ReadIcons(
@@ -58,22 +108,21 @@ int RunExport(const PngOptions& options, PngStreams& streams) {
         [&](IconPicture&& icon) {
           report.Progress(++done);
           const std::string path = PathIn(options.out_dir, icon.name + ".png");
-          if (written.contains(path)) {
+          if (!outputs.Claim(path)) {
             return report.Fault(path, "written already from an icon of the same name; " + file +
                                           " leaves it as it is");
           }
           const std::vector<uint8_t> png = EncodeIconPng(icon, options.scale);
           if (png.empty()) return report.Fault(path, "the icon cannot be encoded as PNG");
-          if (int error = WritePngBytes(path, png); error != kDosOk) {
-            return report.Fault(path, "cannot be written: " + DosErrorText(error));
-          }
-          written.insert(path);
+          outputs.Write(path, png);
         },
         [&](const std::string& where, const std::string& reason) {
           report.Progress(++done);
           report.Fault(where, reason);
-        });
+        },
+        [&](size_t members) { report.AddToTotal(static_cast<std::ptrdiff_t>(members) - 1); });
   }
+  outputs.Commit();
   return report.ExitCode();
 }
 

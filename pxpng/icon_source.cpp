@@ -1,6 +1,8 @@
 #include "pxpng/icon_source.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "iconfile/icon_files.h"
@@ -64,23 +66,55 @@ std::string DecodeIcn(const IcnHeader& header, std::span<const uint8_t> block,
   return {};
 }
 
-int ReadAll(const std::string& file, size_t limit, std::vector<uint8_t>* bytes, bool* too_large) {
-  DosFile in;
-  if (int error = in.OpenRead(file); error != kDosOk) return error;
-  uint64_t size = 0;
-  if (int error = in.Size(&size); error != kDosOk) return error;
-  *too_large = size > limit;
-  if (*too_large) return kDosOk;
-  bytes->resize(size);
-  return in.ReadExact(*bytes);
-}
+// A file read front to back in pieces of 64 KB: one read brings a whole ICS
+// or ICN file, and a library's members come from memory, not a read each.
+class Input {
+ public:
+  // size: what the file holds; nothing past it is read.
+  Input(DosFile& file, uint64_t size) : file_(file), size_(size) {}
 
-void ReadIcs(const std::string& file, const IconSink& on_icon, const FaultSink& on_fault) {
-  std::vector<uint8_t> bytes;
-  bool too_large = false;
-  if (int error = ReadAll(file, 1 << 16, &bytes, &too_large); error != kDosOk) {
-    return on_fault(file, DosErrorText(error));
+  // At least count bytes in view, or all that are left; a DOS error number.
+  int Fill(size_t count) {
+    if (buffer_.size() - at_ >= count) return kDosOk;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
+    at_ = 0;
+    while (buffer_.size() < count && offset_ < size_) {
+      const size_t had = buffer_.size();
+      // As much as is asked for, at least a piece, never past the end: a
+      // read that asks for no more than the file holds is one system call.
+      const auto left = static_cast<size_t>(size_ - offset_);
+      const size_t asked = std::min(std::max(count - had, kPiece), left);
+      buffer_.resize(had + asked);
+      size_t got = 0;
+      const int error = file_.Read(std::span(buffer_).subspan(had), &got);
+      buffer_.resize(had + got);
+      offset_ += got;
+      if (error != kDosOk) return error;
+      if (got < asked) size_ = offset_;  // the file was cut since its size was taken
+    }
+    return kDosOk;
   }
+  std::span<const uint8_t> View() const { return std::span(buffer_).subspan(at_); }
+  // The next count bytes, or kDosShortRead when the file ends first.
+  int Take(size_t count, std::span<const uint8_t>* bytes) {
+    if (int error = Fill(count); error != kDosOk) return error;
+    if (buffer_.size() - at_ < count) return kDosShortRead;
+    *bytes = std::span(buffer_).subspan(at_, count);
+    at_ += count;
+    return kDosOk;
+  }
+
+ private:
+  static constexpr size_t kPiece = size_t{1} << 16;
+  DosFile& file_;
+  uint64_t size_;
+  uint64_t offset_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t at_ = 0;
+};
+
+void ReadIcs(const std::string& file, std::span<const uint8_t> bytes, bool too_large,
+             const IconSink& on_icon, const FaultSink& on_fault) {
   if (too_large || bytes.size() < kIcsFileSize) {
     return on_fault(file, "an ICS file holds " + std::to_string(kIcsFileSize) +
                               " bytes, this one " +
@@ -113,14 +147,8 @@ void ReadIcs(const std::string& file, const IconSink& on_icon, const FaultSink& 
   on_icon(std::move(icon));
 }
 
-void ReadIcn(const std::string& file, std::optional<Adapter> adapter, const IconSink& on_icon,
-             const FaultSink& on_fault) {
-  std::vector<uint8_t> bytes;
-  bool too_large = false;
-  if (int error = ReadAll(file, kIcnHeaderSize + kMemberSizeLimit, &bytes, &too_large);
-      error != kDosOk) {
-    return on_fault(file, DosErrorText(error));
-  }
+void ReadIcn(const std::string& file, std::span<const uint8_t> bytes, bool too_large,
+             std::optional<Adapter> adapter, const IconSink& on_icon, const FaultSink& on_fault) {
   if (too_large) return on_fault(file, "too large for an ICN file");
   if (bytes.size() < kIcnHeaderSize) return on_fault(file, "shorter than an ICN header");
   const IcnHeader header =
@@ -132,36 +160,32 @@ void ReadIcn(const std::string& file, std::optional<Adapter> adapter, const Icon
   }
   IconPicture icon;
   icon.name = BaseName(file);
-  const std::string reason = DecodeIcn(
-      header, std::span(bytes).subspan(kIcnHeaderSize, header.image_size), adapter, &icon);
+  const std::string reason =
+      DecodeIcn(header, bytes.subspan(kIcnHeaderSize, header.image_size), adapter, &icon);
   if (!reason.empty()) return on_fault(file, reason);
   on_icon(std::move(icon));
 }
 
-void ReadLibrary(const std::string& file, std::optional<Adapter> adapter, const IconSink& on_icon,
+void ReadLibrary(const std::string& file, const LibraryHeader& header, Input& input,
+                 std::optional<Adapter> adapter, const IconSink& on_icon,
                  const FaultSink& on_fault) {
-  DosFile in;
-  if (int error = in.OpenRead(file); error != kDosOk) return on_fault(file, DosErrorText(error));
-  std::array<uint8_t, kLibraryHeaderSize> head{};
-  if (int error = in.ReadExact(head); error != kDosOk) return on_fault(file, DosErrorText(error));
-  const LibraryHeader header = LibraryHeader::Parse(head);
-  std::vector<uint8_t> block;
   for (int index = 1; index <= header.member_count; ++index) {
     const std::string member = file + ", member " + std::to_string(index);
-    std::array<uint8_t, kIcnHeaderSize> icn_head{};
-    if (int error = in.ReadExact(icn_head); error != kDosOk) {
+    std::span<const uint8_t> head;
+    if (int error = input.Take(kIcnHeaderSize, &head); error != kDosOk) {
       return on_fault(member, error == kDosShortRead ? "the library is cut short before it"
                                                      : DosErrorText(error));
     }
-    const IcnHeader icn = IcnHeader::Parse(icn_head);
+    const IcnHeader icn =
+        IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize>(head.data(), kIcnHeaderSize));
     const std::string name = icn.name.text();
     const std::string shown = member + " (" + name + ")";
     if (icn.image_size >= kMemberSizeLimit) {
       return on_fault(shown, "an image size of " + std::to_string(icn.image_size) +
                                  " bytes, past 64 KB: the rest of the library cannot be found");
     }
-    block.resize(icn.image_size);
-    if (int error = in.ReadExact(block); error != kDosOk) {
+    std::span<const uint8_t> block;
+    if (int error = input.Take(icn.image_size, &block); error != kDosOk) {
       return on_fault(shown, error == kDosShortRead ? "the library is cut short inside it"
                                                     : DosErrorText(error));
     }
@@ -178,21 +202,6 @@ void ReadLibrary(const std::string& file, std::optional<Adapter> adapter, const 
     }
     on_icon(std::move(icon));
   }
-}
-
-enum class FileKind { kUnreadable, kLibrary, kIcs, kIcn, kOther };
-
-FileKind KindOf(const std::string& file, LibraryHeader* library, int* error) {
-  DosFile in;
-  if (*error = in.OpenRead(file); *error != kDosOk) return FileKind::kUnreadable;
-  std::array<uint8_t, kLibraryHeaderSize> head{};
-  size_t count = 0;
-  if (*error = in.Read(head, &count); *error != kDosOk) return FileKind::kUnreadable;
-  *library = LibraryHeader::Parse(head);
-  if (count == head.size() && library->SignatureValid()) return FileKind::kLibrary;
-  if (EndsWithIgnoringCase(file, ".ICS")) return FileKind::kIcs;
-  if (EndsWithIgnoringCase(file, ".ICN")) return FileKind::kIcn;
-  return FileKind::kOther;
 }
 
 // Every mode, in the order of the drivers' and modes' numbers.
@@ -228,29 +237,35 @@ const ModeInfo* BlockMode(size_t image_size, int width, int height,
   return nullptr;
 }
 
-size_t CountIcons(const std::string& file) {
-  LibraryHeader header;
-  int error = kDosOk;
-  switch (KindOf(file, &header, &error)) {
-    case FileKind::kLibrary: return header.member_count;
-    case FileKind::kIcs:
-    case FileKind::kIcn: return 1;
-    default: return 0;
-  }
-}
-
 void ReadIcons(const std::string& file, std::optional<Adapter> adapter, const IconSink& on_icon,
-               const FaultSink& on_fault) {
-  LibraryHeader header;
-  int error = kDosOk;
-  switch (KindOf(file, &header, &error)) {
-    case FileKind::kUnreadable: return on_fault(file, DosErrorText(error));
-    case FileKind::kLibrary: return ReadLibrary(file, adapter, on_icon, on_fault);
-    case FileKind::kIcs: return ReadIcs(file, on_icon, on_fault);
-    case FileKind::kIcn: return ReadIcn(file, adapter, on_icon, on_fault);
-    case FileKind::kOther:
-      return on_fault(file, "not an icon library, and its name ends in neither .ICS nor .ICN");
+               const FaultSink& on_fault, const CountSink& on_count) {
+  DosFile in;
+  if (int error = in.OpenRead(file); error != kDosOk) return on_fault(file, DosErrorText(error));
+  uint64_t size = 0;
+  if (int error = in.Size(&size); error != kDosOk) return on_fault(file, DosErrorText(error));
+  Input input(in, size);
+  // An ICS or ICN file whole, with one byte more to tell one that is too large.
+  constexpr size_t kSmallFile = kIcnHeaderSize + kMemberSizeLimit;
+  if (int error = input.Fill(kSmallFile + 1); error != kDosOk) {
+    return on_fault(file, DosErrorText(error));
   }
+  const std::span<const uint8_t> bytes = input.View();
+  if (bytes.size() >= kLibraryHeaderSize) {
+    const LibraryHeader header = LibraryHeader::Parse(
+        std::span<const uint8_t, kLibraryHeaderSize>(bytes.data(), kLibraryHeaderSize));
+    if (header.SignatureValid()) {
+      std::span<const uint8_t> skipped;
+      static_cast<void>(input.Take(kLibraryHeaderSize, &skipped));
+      if (on_count) on_count(header.member_count);
+      return ReadLibrary(file, header, input, adapter, on_icon, on_fault);
+    }
+  }
+  const bool too_large = bytes.size() > kSmallFile;
+  if (EndsWithIgnoringCase(file, ".ICS")) return ReadIcs(file, bytes, too_large, on_icon, on_fault);
+  if (EndsWithIgnoringCase(file, ".ICN")) {
+    return ReadIcn(file, bytes, too_large, adapter, on_icon, on_fault);
+  }
+  on_fault(file, "not an icon library, and its name ends in neither .ICS nor .ICN");
 }
 
 std::string DosErrorText(int error) {

@@ -30,19 +30,17 @@ const ModeInfo* BlockMode(size_t image_size, int width, int height, std::optiona
 // The mode of every ICS file: 16 colours, the EGA and VGA palette.
 const ModeInfo& IcsMode();
 
-// How many icons the file holds, from its name and its first bytes: 1 for an
-// ICS or ICN file, the member count of a library; 0 when it cannot be read.
-size_t CountIcons(const std::string& file);
-
 using IconSink = std::function<void(IconPicture&& icon)>;
 // where names the file, and the member when it is one.
 using FaultSink = std::function<void(const std::string& where, const std::string& reason)>;
+// A library's member count, told before its members come.
+using CountSink = std::function<void(size_t members)>;
 
-// Reads every icon of the file in order. A bad file or member goes to
-// on_fault; the icons before and, where the file can still be walked, after it
-// go to on_icon.
+// Reads every icon of the file in order, opened once. A bad file or member
+// goes to on_fault; the icons before and, where the file can still be
+// walked, after it go to on_icon.
 void ReadIcons(const std::string& file, std::optional<Adapter> adapter, const IconSink& on_icon,
-               const FaultSink& on_fault);
+               const FaultSink& on_fault, const CountSink& on_count = {});
 
 // Text for a DOS error number, as a reason in a message.
 std::string DosErrorText(int error);

@@ -24,6 +24,7 @@ class PngReport {
   void Fault(const std::string& where, const std::string& reason);
   void Note(const std::string& line);
   void Progress(size_t done) { progress_.Update(done); }
+  void AddToTotal(std::ptrdiff_t count) { progress_.AddToTotal(count); }
   int faults() const { return faults_; }
   // 0 when every file was done, else 1.
   int ExitCode() const { return faults_ == 0 ? 0 : 1; }

@@ -106,11 +106,8 @@ std::vector<uint8_t> EncodeSheet(const std::vector<IconPicture>& icons, int colu
 }
 
 int RunSheet(const PngOptions& options, PngStreams& streams) {
-  size_t total = 0;
-  for (const std::string& file : options.files) total += std::max<size_t>(1, CountIcons(file));
-  PngReport report(streams, "Reading", total);
+  PngReport report(streams, "Reading", options.files.size());
   std::vector<IconPicture> icons;
-  icons.reserve(total);
   size_t done = 0;
   for (const std::string& file : options.files) {
     ReadIcons(
@@ -122,7 +119,8 @@ int RunSheet(const PngOptions& options, PngStreams& streams) {
         [&](const std::string& where, const std::string& reason) {
           report.Progress(++done);
           report.Fault(where, reason);
-        });
+        },
+        [&](size_t members) { report.AddToTotal(static_cast<std::ptrdiff_t>(members) - 1); });
   }
   if (icons.empty()) {
     report.Fault(options.sheet_file, "no icon to put on the sheet; nothing is written");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -420,6 +421,28 @@ TEST_F(PxpngTest, SheetOfTheGoodIconsWhenSomeAreBadAndNoneWhenNoneIsGood) {
             "pxpng: NONE.LIB: no such file\n"
             "pxpng: none.png: no icon to put on the sheet; nothing is written\n");
   EXPECT_FALSE(Exists("none.png"));
+}
+
+TEST_F(PxpngTest, ExportRefusesAMemberNameThatLeavesTheDirectoryOrWasWrittenAlready) {
+  std::filesystem::create_directories("out");
+  WriteBytes("ICONS.LIB", Library({IcnFile("DUP.ICN", "first", 2, 2, kBlockMono),
+                                   IcnFile("../UP.ICN", "", 2, 2, kBlockMono),
+                                   IcnFile("dup.icn", "second", 2, 2, kBlock16),
+                                   IcnFile("LAST.ICN", "", 2, 2, kBlockEga64)}));
+  const Outcome run = RunPxpng({"export", "--out=out", "ICONS.LIB"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "pxpng: ICONS.LIB, member 2 (../UP.ICN): its name \"../UP.ICN\" cannot name a file\n"
+            "pxpng: out/dup.png: written already from an icon of the same name; ICONS.LIB "
+            "leaves it as it is\n");
+  EXPECT_FALSE(Exists("UP.png"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DUP.png", "LAST.png"}));
+  EXPECT_EQ(Magick("out/DUP.png").description, "first");
 }
 
 TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
