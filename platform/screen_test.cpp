@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace px {
 namespace {
 
@@ -42,6 +44,46 @@ TEST(Screen, VersionMovesOnEveryChange) {
   EXPECT_TRUE(changed());
   screen.SetTextMode();
   EXPECT_TRUE(changed());
+}
+
+// The changed areas a display redraws: a few rectangles covering every pixel
+// touched since they were last taken, however many areas were touched.
+TEST(Screen, ChangedAreasCoverEveryTouchedPixelInAFewRectangles) {
+  Screen screen;
+  screen.SetGraphicsMode(640, 480, {});
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{0, 0, 640, 480}}));
+  EXPECT_TRUE(screen.TakeChanged().empty());
+
+  std::vector<PixelRect> touched;
+  for (int i = 0; i < 20; ++i) touched.push_back({(i * 173) % 620, (i * 97) % 460, 3, 2});
+  for (const PixelRect& r : touched) screen.Touch(r);
+  screen.Set(639, 479, 1);
+  touched.push_back({639, 479, 1, 1});
+  screen.Touch({-50, -50, 10, 10});  // off the screen: nothing
+  const std::vector<PixelRect> changed = screen.TakeChanged();
+  EXPECT_LE(changed.size(), Screen::kMaxChanged);
+  for (const PixelRect& r : touched) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        bool inside = false;
+        for (const PixelRect& c : changed) {
+          inside = inside || (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h);
+        }
+        ASSERT_TRUE(inside) << x << "," << y;
+      }
+    }
+  }
+  for (const PixelRect& c : changed) {
+    EXPECT_GE(c.x, 0);
+    EXPECT_GE(c.y, 0);
+    EXPECT_LE(c.x + c.w, 640);
+    EXPECT_LE(c.y + c.h, 480);
+  }
+  // Neighbours merge: a line of pixels is one rectangle.
+  for (int x = 100; x < 200; ++x) screen.Set(x, 7, 2);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{100, 7, 100, 1}}));
+  screen.SetTextMode();
+  EXPECT_TRUE(screen.TakeChanged().empty());
 }
 
 }  // namespace
