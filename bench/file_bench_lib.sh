@@ -86,9 +86,11 @@ bench_ppm() {  # FILE
 # COMMAND; bench_run ROUNDS then runs every case once a round, in an order
 # that rotates from round to round, PREPARE untimed before COMMAND, both
 # eval'ed in DIR. bench_median NAME prints the median in milliseconds.
+# BENCH_ONLY (a regular expression) keeps only the cases whose names match.
 bench_names=()
 declare -A bench_dir bench_prepare bench_command bench_times
 bench_case() {  # NAME DIR PREPARE COMMAND
+  if [ -n "${BENCH_ONLY:-}" ] && ! [[ $1 =~ $BENCH_ONLY ]]; then return 0; fi
   bench_names+=("$1")
   bench_dir[$1]=$2
   bench_prepare[$1]=$3
@@ -110,6 +112,7 @@ bench_run() {  # ROUNDS
     done
   done
 }
+bench_ran() { [ -n "${bench_times[$1]:-}" ]; }  # NAME
 bench_median() {  # NAME
   # shellcheck disable=SC2086
   printf '%s\n' ${bench_times[$1]} | sort -g | awk '{ v[NR] = $1 }
@@ -125,6 +128,7 @@ bench_clear() {
 # a number): "ok" or "MISSED".
 bench_ratio_line() {  # TITLE OURS_NAME REF_NAME RELATION TARGET
   local ours ref
+  bench_ran "$2" && bench_ran "$3" || return 0
   ours=$(bench_median "$2")
   ref=$(bench_median "$3")
   awk -v t="$1" -v o="$ours" -v r="$ref" -v rel="$4" -v target="$5" -v on="$2" -v rn="$3" 'BEGIN {

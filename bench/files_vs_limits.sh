@@ -94,14 +94,25 @@ bench_run "$rounds"
 
 # What the runs made must be right for the times to count.
 cd "$work"
-for i in 0 10 5000 9990; do cmp -s "ex/I$i.ICN" "icn/I$i.ICN" || { echo "pxvault -e wrote a wrong I$i.ICN" >&2; exit 1; }; done
-[ "$(find ex -name 'I*.ICN' | wc -l)" = 1000 ] || { echo "pxvault -e wrote a wrong number of files" >&2; exit 1; }
-(cd del && "$pxvault" -l BIG) | grep -q '^9999 Icon(s)' || { echo "pxvault -d left a wrong library" >&2; exit 1; }
-cmp -s <(tail -c +14 add/NEW.LIB) <(cd add && cat $add_files) || { echo "pxvault -a made a wrong library" >&2; exit 1; }
-for dir in rg "$shm/rg"; do
-  [ "$(find "$dir" -name '*.ICN' | wc -l)" = 500 ] || { echo "reglyph wrote a wrong number of files" >&2; exit 1; }
-done
-[ "$(find "$shm/ppm" -name '*.png' | wc -l)" = 500 ] || { echo "mogrify wrote a wrong number of files" >&2; exit 1; }
+fail() { echo "$1" >&2; exit 1; }
+if bench_ran "pxvault -e 1000 of 10000"; then
+  for i in 0 10 5000 9990; do cmp -s "ex/I$i.ICN" "icn/I$i.ICN" || fail "pxvault -e wrote a wrong I$i.ICN"; done
+  [ "$(find ex -name 'I*.ICN' | wc -l)" = 1000 ] || fail "pxvault -e wrote a wrong number of files"
+fi
+if bench_ran "pxvault -d 1 of 10000"; then
+  (cd del && "$pxvault" -l BIG) | grep -q '^9999 Icon(s)' || fail "pxvault -d left a wrong library"
+fi
+if bench_ran "pxvault -a 500"; then
+  cmp -s <(tail -c +14 add/NEW.LIB) <(cd add && cat $add_files) || fail "pxvault -a made a wrong library"
+fi
+if bench_ran "reglyph 500"; then
+  for dir in rg "$shm/rg"; do
+    [ "$(find "$dir" -name '*.ICN' | wc -l)" = 500 ] || fail "reglyph wrote a wrong number of files"
+  done
+fi
+if bench_ran "mogrify 500 on tmpfs"; then
+  [ "$(find "$shm/ppm" -name '*.png' | wc -l)" = 500 ] || fail "mogrify wrote a wrong number of files"
+fi
 
 echo "medians of $rounds interleaved runs"
 bench_conditions "$work"

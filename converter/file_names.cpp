@@ -21,12 +21,15 @@ std::string DirectoryPart(std::string_view pattern) {
 
 FileNameTable ExpandFileNames(std::span<const std::string> patterns) {
   FileNameTable table;
+  // One search for all of them: a shell's expansion of a wildcard gives
+  // thousands of names in one directory, read once.
+  DirectorySearch search;
   std::vector<DirEntry> found;
   for (const std::string& pattern : patterns) {
     // A name the shell took from a wildcard is one argument of its own: the
     // directory or pipe it names is skipped as the quoted pattern would skip
     // it, and only a search that found no entry at all leaves it unmatched.
-    if (int error = FindFiles(pattern, kSearchEverything, &found); error != kDosOk) {
+    if (int error = search.Find(pattern, kSearchEverything, &found); error != kDosOk) {
       table.unmatched.push_back(UnmatchedPattern{pattern, error});
       continue;
     }

@@ -39,15 +39,12 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   if (int error = file.Size(&size); error != kDosOk) return DosResult::Fail(error, "size", name);
   *state = IconFileState::kNotIcn;
   if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return DosResult::Done();
+  // The header and the image in one read; the header says whether it is all.
   bytes->resize(size);
-  std::span<uint8_t> data(*bytes);
-  if (int error = file.ReadExact(data.first(kIcnHeaderSize)); error != kDosOk) {
+  if (int error = file.ReadExact(*bytes); error != kDosOk) {
     return DosResult::Fail(error, "read", name);
   }
-  if (kIcnHeaderSize + GetU32(&data[43]) != size) return DosResult::Done();
-  if (int error = file.ReadExact(data.subspan(kIcnHeaderSize)); error != kDosOk) {
-    return DosResult::Fail(error, "read", name);
-  }
+  if (kIcnHeaderSize + GetU32(&(*bytes)[43]) != size) return DosResult::Done();
   if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
   *state = IconFileState::kWhole;
   return DosResult::Done();

@@ -29,8 +29,9 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
 }
 
 CommandResult DeleteIcons(Console& console, const CommandLine& command) {
+  const RequestedNames requested(command.icons);
   return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
-    return NameRequested(command.icons, member.name());
+    return requested.Contains(member.name());
   });
 }
 

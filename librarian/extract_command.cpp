@@ -1,7 +1,6 @@
 #include "librarian/extract_command.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -9,36 +8,46 @@
 #include "librarian/library_reader.h"
 #include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
-#include "platform/pending_file.h"
+#include "platform/file_batch.h"
 #include "screenkit/text/text.h"
 
 namespace px {
 namespace {
 
-bool SameFile(std::string_view a, std::string_view b) {
-  std::error_code error;
-  return std::filesystem::equivalent(ResolveName(a), ResolveName(b), error);
-}
+// Extracted files go in place in batches: the files of a batch are flushed
+// to the disk together, then renamed over their targets.
+constexpr size_t kFilesPerBatch = 64;
 
 // Why a member may not be written to the file its name gives, or null.
-const char* Refusal(const std::string& name, const std::string& library) {
+const char* Refusal(const std::string& name, FileBatch& batch, const LibraryReader& library) {
   if (!PlainFileName(name)) return "not a plain file name";
   if (UpperCase(name) == kTemporaryLibrary) return "the name of the temporary library";
-  if (SameFile(name, library)) return "it would overwrite the library";
+  if (library.file().SameFileAs(batch.Resolve(name))) return "it would overwrite the library";
   return nullptr;
 }
 
-DosResult WriteMember(const std::string& name, const LibraryMember& member,
+DosResult WriteMember(FileBatch& batch, const std::string& name, const LibraryMember& member,
                       const std::vector<uint8_t>& image) {
-  PendingFile file;
-  if (int error = file.Begin(name); error != kDosOk) return DosResult::Fail(error, "create", name);
-  if (int error = file.file().WriteExact(member.head); error != kDosOk) {
+  PendingFile* file = nullptr;
+  if (int error = batch.Begin(name, &file); error != kDosOk) {
+    return DosResult::Fail(error, "create", name);
+  }
+  if (int error = file->file().WriteExact(member.head); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
-  if (int error = file.file().WriteExact(image); error != kDosOk) {
+  if (int error = file->file().WriteExact(image); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
-  if (int error = file.Commit(); error != kDosOk) return DosResult::Fail(error, "close", name);
+  if (int error = batch.Finish(); error != kDosOk) return DosResult::Fail(error, "close", name);
+  return DosResult::Done();
+}
+
+// Puts the batch's files in place: the failure of one is reported as its close.
+DosResult CommitBatch(FileBatch& batch) {
+  std::string failed;
+  if (int error = batch.Commit(&failed); error != kDosOk) {
+    return DosResult::Fail(error, "close", failed);
+  }
   return DosResult::Done();
 }
 
@@ -52,33 +61,41 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command,
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
     return CommandResult::Failed(status);
   }
+  const RequestedNames requested(command.icons);
+  FileBatch batch;
+  // Files already written stay when a later step fails: the batch goes in
+  // place first, and a failure of its own is the one reported.
+  auto stop = [&](const DosResult& status) {
+    DosResult committed = CommitBatch(batch);
+    return CommandResult::Failed(committed.ok() ? status : committed);
+  };
   LibraryMember member;
   std::vector<uint8_t> image;
   while (!library.AtEnd()) {
-    if (DosResult status = library.NextMember(&member); !status.ok())
-      return CommandResult::Failed(status);
+    if (DosResult status = library.NextMember(&member); !status.ok()) return stop(status);
     std::string name = member.name();
-    if (!NameRequested(command.icons, name)) {
-      if (DosResult status = library.SkipImage(); !status.ok())
-        return CommandResult::Failed(status);
+    if (!requested.Contains(name)) {
+      if (DosResult status = library.SkipImage(); !status.ok()) return stop(status);
       continue;
     }
-    if (const char* refusal = Refusal(name, command.library)) {
+    if (const char* refusal = Refusal(name, batch, library)) {
       console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
-      if (DosResult status = library.SkipImage(); !status.ok())
-        return CommandResult::Failed(status);
+      if (DosResult status = library.SkipImage(); !status.ok()) return stop(status);
       continue;
     }
-    if (DosResult status = library.ReadImage(&image); !status.ok())
-      return CommandResult::Failed(status);
+    if (DosResult status = library.ReadImage(&image); !status.ok()) return stop(status);
     console.Text("Extracting " + console.Shown(name) + " . . .");
     console.Return();
-    if (DosResult status = WriteMember(name, member, image); !status.ok()) {
-      return CommandResult::Failed(status);
+    if (DosResult status = WriteMember(batch, name, member, image); !status.ok()) {
+      return stop(status);
     }
     console.Line();
     if (extracted != nullptr) extracted->push_back({member.index, name});
+    if (batch.size() >= kFilesPerBatch) {
+      if (DosResult status = CommitBatch(batch); !status.ok()) return CommandResult::Failed(status);
+    }
   }
+  if (DosResult status = CommitBatch(batch); !status.ok()) return CommandResult::Failed(status);
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
   return CommandResult::Done();
 }
@@ -99,9 +116,10 @@ CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command
                    ": a later member of that name was extracted over its file.");
     }
   }
+  const RequestedNames requested(command.icons);
   return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
     return std::binary_search(removable.begin(), removable.end(), member.index) &&
-           NameRequested(command.icons, member.name());
+           requested.Contains(member.name());
   });
 }
 

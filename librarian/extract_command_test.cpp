@@ -32,6 +32,36 @@ TEST_F(ExtractIconsTest, WritesTheMemberBackByteForByte) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB", "a.icn"}));
 }
 
+TEST_F(ExtractIconsTest, ManyMembersAllArriveAndAFailureKeepsThoseBeforeIt) {
+  // More members than one batch of files holds, and a file in the way of
+  // the last one: every member before it is in place, whichever batch it was in.
+  std::vector<std::vector<uint8_t>> members;
+  std::string names;
+  for (int i = 0; i < 150; ++i) {
+    std::string name = "M" + std::to_string(i);
+    members.push_back(MakeIcn(name + ".ICN", "m", 20, static_cast<uint8_t>(i)));
+    names += (i ? "+" : "") + name;
+  }
+  WriteBytes("ICONS.LIB", MakeLibrary(members));
+  auto run = RunVaultForTest({"-e", "icons", names});
+  EXPECT_EQ(run.exit_code, 0);
+  for (int i = 0; i < 150; ++i) {
+    EXPECT_EQ(ReadBytes("M" + std::to_string(i) + ".ICN"), members[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_EQ(Listing().size(), 151u) << "no temporary file left";
+
+  for (int i = 0; i < 150; ++i) std::filesystem::remove("M" + std::to_string(i) + ".ICN");
+  std::filesystem::create_directory("m149.icn");
+  run = RunVaultForTest({"-x", "icons", names});
+  EXPECT_EQ(run.exit_code, kDosAccessDenied);
+  EXPECT_EQ(run.place, "create M149.ICN");
+  for (int i = 0; i < 149; ++i) {
+    EXPECT_EQ(ReadBytes("M" + std::to_string(i) + ".ICN"), members[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_EQ(Listing().size(), 151u) << "the library, the directory and 149 members";
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), MakeLibrary(members)) << "nothing deleted after a failure";
+}
+
 TEST_F(ExtractIconsTest, SharedNameLeavesTheLastMember) {
   auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
   WriteBytes("ICONS.LIB", MakeLibrary({first, second}));

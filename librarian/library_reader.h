@@ -59,6 +59,7 @@ class LibraryReader {
   uint64_t position() const { return reader_ ? reader_->position() : 0; }
   uint64_t file_size() const { return file_size_; }
   DosFile& file() { return file_; }
+  const DosFile& file() const { return file_; }
   const std::string& shown_name() const { return shown_name_; }
   DosResult Close();
 

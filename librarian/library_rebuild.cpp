@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "librarian/block_writer.h"
 #include "platform/pending_file.h"
 #include "platform/temp_files.h"
 
@@ -21,31 +20,39 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   if (int error = temp.Begin(name, temp_name); error != kDosOk) {
     return temp_failure(error, "create");
   }
-  BlockWriter writer(temp.file());
   LibraryHeader header = library.header();
-  if (int error = writer.Write(header.Serialize()); error != kDosOk) {
+  if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
     return temp_failure(error, "write");
   }
+  // The kept members are copied a run at a time, by the kernel where it can:
+  // a run of them ends at each member dropped, and at the last member.
+  uint64_t run_start = library.position();
+  auto copy_run = [&](uint64_t run_end) {
+    bool read_failed = false;
+    int error = temp.file().CopyFrom(library.file(), run_start, run_end - run_start, &read_failed);
+    if (error == kDosOk) return DosResult::Done();
+    return read_failed ? DosResult::Fail(error, "read", library.shown_name())
+                       : temp_failure(error, "write");
+  };
   uint16_t kept = 0;
   LibraryMember member;
   while (!library.AtEnd()) {
     if (DosResult status = library.NextMember(&member); !status.ok()) return status;
-    if (drop(member)) {
-      ++*removed;
+    if (!drop(member)) {
+      ++kept;
       if (DosResult status = library.SkipImage(); !status.ok()) return status;
       continue;
     }
-    if (int error = writer.Write(member.head); error != kDosOk) return temp_failure(error, "write");
-    if (DosResult status = library.CopyImage(writer, temp_name); !status.ok()) {
-      return status;
-    }
-    ++kept;
+    ++*removed;
+    if (DosResult status = copy_run(member.offset); !status.ok()) return status;
+    if (DosResult status = library.SkipImage(); !status.ok()) return status;
+    run_start = library.position();
   }
+  if (*removed == 0) return library.Close();  // temp removed as it goes out of scope
+  if (DosResult status = copy_run(library.position()); !status.ok()) return status;
   if (DosResult status = library.Close(); !status.ok()) return status;
-  if (*removed == 0) return DosResult::Done();  // temp removed as it goes out of scope
 
   header.member_count = kept;
-  if (int error = writer.Flush(); error != kDosOk) return temp_failure(error, "write");
   if (int error = temp.file().Seek(0); error != kDosOk) return temp_failure(error, "seek");
   if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
     return temp_failure(error, "write");

@@ -39,6 +39,32 @@ TEST_F(LibraryRebuildTest, KeepsTheOthersInTheirOrder) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"T.LIB"})) << "no temporary file left";
 }
 
+TEST_F(LibraryRebuildTest, KeptRunsBetweenDroppedMembersAnywhere) {
+  // Members of different sizes, so a run copied from a wrong offset shows.
+  std::vector<std::vector<uint8_t>> members;
+  for (int i = 0; i < 6; ++i) {
+    members.push_back(
+        MakeIcn("M" + std::to_string(i) + ".ICN", "m", 10 + 37 * i, static_cast<uint8_t>(i)));
+  }
+  const std::vector<std::vector<int>> drops = {{0}, {5}, {0, 5}, {2, 3}, {1, 3}, {0, 1, 2, 4, 5}};
+  for (const auto& drop : drops) {
+    WriteBytes("T.LIB", MakeLibrary(members));
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> kept;
+    for (int i = 0; i < 6; ++i) {
+      if (std::find(drop.begin(), drop.end(), i) != drop.end()) {
+        names.push_back("M" + std::to_string(i) + ".ICN");
+      } else {
+        kept.push_back(members[static_cast<size_t>(i)]);
+      }
+    }
+    int removed = 0;
+    ASSERT_TRUE(Rebuild("T.LIB", names, &removed).ok());
+    EXPECT_EQ(removed, static_cast<int>(drop.size()));
+    EXPECT_EQ(ReadBytes("T.LIB"), MakeLibrary(kept)) << "dropping " << names.front() << "...";
+  }
+}
+
 TEST_F(LibraryRebuildTest, RemovingEveryMemberLeavesTheHeader) {
   WriteBytes("T.LIB", MakeLibrary({MakeIcn("A.ICN", "a", 10), MakeIcn("B.ICN", "b", 10)}));
   int removed = 0;

@@ -1,11 +1,12 @@
 #include "librarian/member_name.h"
 
-#include <algorithm>
-
 namespace px {
 
-bool NameRequested(const std::vector<std::string>& requested, std::string_view name) {
-  return std::find(requested.begin(), requested.end(), name) != requested.end();
+RequestedNames::RequestedNames(const std::vector<std::string>& names)
+    : names_(names.begin(), names.end()) {}
+
+bool RequestedNames::Contains(std::string_view name) const {
+  return names_.find(name) != names_.end();
 }
 
 bool PlainFileName(std::string_view name) {

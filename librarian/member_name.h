@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Member names: the key members are found by, and the name of the file a
@@ -9,9 +10,21 @@
 // input like any other bytes of it.
 namespace px {
 
-// True when a member's stored name equals one of the requested names: the
-// whole name, exactly, case included.
-bool NameRequested(const std::vector<std::string>& requested, std::string_view name);
+// The icon name table as a set members are looked up in: a member is
+// requested when its stored name equals one of the names, the whole name,
+// exactly, case included. One lookup a member, however many names.
+class RequestedNames {
+ public:
+  explicit RequestedNames(const std::vector<std::string>& names);
+  bool Contains(std::string_view name) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+};
 
 // True when name may be written as a file in the current directory: not
 // empty, not "." or "..", and holding no '/', '\\' or NUL.

@@ -21,12 +21,14 @@ TEST(PlainFileName, OnlyANameInTheCurrentDirectory) {
   for (const Case& c : cases) EXPECT_EQ(PlainFileName(c.name), c.plain) << QuotedName(c.name);
 }
 
-TEST(NameRequested, WholeNameExactlyCaseIncluded) {
-  const std::vector<std::string> requested = {"A.ICN", "B.ICN"};
-  EXPECT_TRUE(NameRequested(requested, "B.ICN"));
-  EXPECT_FALSE(NameRequested(requested, "a.ICN"));
-  EXPECT_FALSE(NameRequested(requested, "A.IC"));
-  EXPECT_FALSE(NameRequested(requested, "A.ICN "));
+TEST(RequestedNames, WholeNameExactlyCaseIncluded) {
+  const RequestedNames requested({"A.ICN", "B.ICN", "B.ICN", ".ICN"});
+  EXPECT_TRUE(requested.Contains("B.ICN"));
+  EXPECT_TRUE(requested.Contains(".ICN"));
+  EXPECT_FALSE(requested.Contains("a.ICN"));
+  EXPECT_FALSE(requested.Contains("A.IC"));
+  EXPECT_FALSE(requested.Contains("A.ICN "));
+  EXPECT_FALSE(requested.Contains(""));
 }
 
 TEST(QuotedName, ShowsUnprintableBytesAsHex) {

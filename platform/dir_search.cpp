@@ -51,24 +51,86 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return FieldMatch(pattern_name, name_name) && FieldMatch(pattern_ext, name_ext);
 }
 
-int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries) {
+namespace {
+
+// The key a name is looked up by: both fields upper-cased, without their
+// trailing blanks. A pattern without wildcards matches only names of its own
+// key (the match itself still decides).
+std::string LookupKey(std::string_view name) {
+  auto [name_field, ext_field] = Fields(name);
+  auto trimmed = [](std::string_view field) {
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return field;
+  };
+  std::string key;
+  for (char c : trimmed(name_field)) key += Upper(c);
+  key += '\0';
+  for (char c : trimmed(ext_field)) key += Upper(c);
+  return key;
+}
+
+bool HasWildcards(std::string_view pattern) {
+  return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace
+
+DirectorySearch::Listing& DirectorySearch::ListingOf(const std::string& dir) {
+  auto [at, fresh] = listings_.try_emplace(dir);
+  Listing& listing = at->second;
+  if (!fresh) return listing;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) {
+    listing.error =
+        errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosErrorFromErrno(errno);
+    return listing;
+  }
+  listing.error = kDosOk;
+  while (dirent* entry = readdir(d)) listing.names.emplace_back(entry->d_name);
+  closedir(d);
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
+}
+
+void DirectorySearch::IndexListing(Listing& listing) {
+  if (listing.indexed) return;
+  listing.by_key.reserve(listing.names.size());
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    listing.by_key.emplace(LookupKey(listing.names[i]), i);
+  }
+  listing.indexed = true;
+}
+
+int DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask,
+                          std::vector<DirEntry>* entries) {
   entries->clear();
   auto [given_dir, base] = SplitPath(pattern);
   const std::string dir = given_dir.empty() ? given_dir : ResolveName(given_dir);
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  Listing& listing = ListingOf(dir);
   // A directory that is there but cannot be listed is that failure, not an
   // empty search.
-  if (d == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosErrorFromErrno(errno);
+  if (listing.error != kDosOk) return listing.error;
+  // The names that may match, in name order: a plain name's few by its key,
+  // a pattern's all.
+  std::vector<size_t> candidates;
+  if (HasWildcards(base)) {
+    candidates.resize(listing.names.size());
+    for (size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+  } else {
+    IndexListing(listing);
+    auto [first, last] = listing.by_key.equal_range(LookupKey(base));
+    for (auto it = first; it != last; ++it) candidates.push_back(it->second);
+    std::sort(candidates.begin(), candidates.end());
+  }
   const uint8_t selecting = kAttrHidden | kAttrSystem | kAttrDirectory;
-  while (dirent* entry = readdir(d)) {
-    std::string_view name(entry->d_name);
+  for (size_t i : candidates) {
+    const std::string& name = listing.names[i];
     if (!WildcardMatch(base, name)) continue;
-    std::string path = dir + std::string(name);
+    std::string path = dir + name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) continue;
     DirEntry found;
-    found.name = std::string(name);
+    found.name = name;
     if (S_ISDIR(st.st_mode)) {
       found.attributes = kAttrDirectory;
     } else {
@@ -82,10 +144,11 @@ int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirE
     if ((found.attributes & selecting & ~attribute_mask) != 0) continue;
     entries->push_back(std::move(found));
   }
-  closedir(d);
-  std::sort(entries->begin(), entries->end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries->empty() ? kDosFileNotFound : kDosOk;
+}
+
+int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries) {
+  return DirectorySearch().Find(pattern, attribute_mask, entries);
 }
 
 bool FileExists(std::string_view name) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -38,6 +40,28 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // kDosPathNotFound when nothing matches.
 [[nodiscard]] int FindFiles(std::string_view pattern, uint8_t attribute_mask,
                             std::vector<DirEntry>* entries);
+
+// The directory search over many patterns, each directory read once: its
+// entries are listed at the first search in it and kept, and a plain name (a
+// pattern without wildcards) is looked up among them by key instead of
+// matched against every one. Entries made or removed after that first search
+// are not seen.
+class DirectorySearch {
+ public:
+  // As FindFiles.
+  int Find(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries);
+
+ private:
+  struct Listing {
+    int error = kDosPathNotFound;    // kDosOk once the directory was read
+    std::vector<std::string> names;  // in name order
+    bool indexed = false;
+    std::unordered_multimap<std::string, size_t> by_key;  // into names
+  };
+  Listing& ListingOf(const std::string& dir);
+  static void IndexListing(Listing& listing);
+  std::map<std::string, Listing> listings_;  // by directory part
+};
 
 // True when the directory search finds the name (a pattern or a plain name)
 // with the attribute mask 3Fh: directories, hidden and system entries count.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +81,37 @@ TEST_F(DosFilesTest, FindFilesSelectsByAttributeMaskInNameOrder) {
   ASSERT_EQ(FindFiles("src/*.ics", 0x3F, &entries), kDosOk);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "x.ics");
+}
+
+TEST_F(DosFilesTest, OneSearchOfManyNamesFindsWhatTheWildcardRulesMatch) {
+  // Names a key lookup could miss or confuse: cases, a trailing dot, blanks
+  // in a field, several dots, no extension, "." and "..".
+  const std::vector<std::string> names = {"Icon1.ics", "ICON1.ICS",  "A.",     "A",
+                                          "A .ICS",    "a.b.ics",    "README", "x.ics ",
+                                          "x.ics",     "long.name.x"};
+  for (const std::string& name : names) WriteBytes(name, {});
+  const char* patterns[] = {"icon1.ics", "ICON1.ICS", "A",       "a.",         "A .ICS", "A.ICS",
+                            "A.B.ICS",   "readme",    "x.ICS ",  "X.ICS",      "*.ICS",  "A?.ICS",
+                            ".",         "..",        "MISSING", "LONG.NAME.X"};
+  std::vector<std::string> listing = {".", ".."};
+  listing.insert(listing.end(), names.begin(), names.end());
+  std::sort(listing.begin(), listing.end());
+  DirectorySearch search;  // one for all the patterns, as a shell's expansion gives them
+  for (const char* pattern : patterns) {
+    std::vector<std::string> expected;
+    for (const std::string& name : listing) {
+      if (WildcardMatch(pattern, name)) expected.push_back(name);
+    }
+    std::vector<DirEntry> entries;
+    int error = search.Find(pattern, 0x3F, &entries);
+    EXPECT_EQ(error, expected.empty() ? kDosFileNotFound : kDosOk) << pattern;
+    std::vector<std::string> found;
+    for (const auto& e : entries) found.push_back(e.name);
+    EXPECT_EQ(found, expected) << pattern;
+  }
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(search.Find("nodir/A", 0x3F, &entries), kDosPathNotFound);
+  EXPECT_EQ(search.Find("nodir/*.*", 0x3F, &entries), kDosPathNotFound);
 }
 
 using FileExistsTest = px::testing::TempDirTest;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/dos_path.h"
 
@@ -126,8 +128,17 @@ int DosFile::CreateExact(const std::string& path) {
   name_ = path;
   return kDosOk;
 }
-int DosFile::OpenReadWrite(std::string_view name) { return Open(ResolveName(name), O_RDWR); }
-int DosFile::OpenRead(std::string_view name) { return Open(ResolveName(name), O_RDONLY); }
+int DosFile::OpenExisting(std::string_view name, int flags) {
+  // The name as given first: an exact match wins, so only a name that is not
+  // there costs a look through the directories for one of another case.
+  std::string path(name);
+  int error = Open(path, flags);
+  if (error != kDosFileNotFound && error != kDosPathNotFound) return error;
+  std::string resolved = ResolveName(name);
+  return resolved == path ? error : Open(resolved, flags);
+}
+int DosFile::OpenReadWrite(std::string_view name) { return OpenExisting(name, O_RDWR); }
+int DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONLY); }
 
 int DosFile::Read(std::span<uint8_t> data, size_t* count) {
   size_t done = 0;
@@ -185,6 +196,49 @@ int DosFile::Position(uint64_t* offset) const {
   return kDosOk;
 }
 
+namespace {
+
+// copy_file_range refusing this pair of files, rather than failing to copy.
+bool CopyRefused(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
+int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bool* read_failed) {
+  *read_failed = false;
+  auto from = static_cast<off_t>(offset);
+  while (count > 0) {
+    ssize_t n = ::copy_file_range(source.fd_, &from, fd_, nullptr, count, 0);
+    if (n > 0) {
+      count -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      *read_failed = true;
+      return kDosShortRead;
+    }
+    if (errno == EINTR) continue;
+    if (!CopyRefused(errno)) return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    // The plain way for the rest.
+    std::vector<uint8_t> buffer(std::min<uint64_t>(count, 64 * 1024));
+    while (count > 0) {
+      size_t want = static_cast<size_t>(std::min<uint64_t>(count, buffer.size()));
+      ssize_t got = ::pread(source.fd_, buffer.data(), want, from);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        *read_failed = true;
+        return kDosShortRead;
+      }
+      auto piece = std::span<const uint8_t>(buffer).first(static_cast<size_t>(got));
+      if (int error = WriteExact(piece); error != kDosOk) return error;
+      from += got;
+      count -= static_cast<uint64_t>(got);
+    }
+  }
+  return kDosOk;
+}
+
 int DosFile::Truncate() {
   uint64_t at = 0;
   if (int error = Position(&at); error != kDosOk) return error;
@@ -204,6 +258,18 @@ void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
   if (!kept) kept = ::fchown(fd_, owner, group) == 0;
   if (!kept) ::fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
   ::fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
+}
+
+bool DosFile::SameFileAs(const std::string& path) const {
+  struct stat mine;
+  struct stat other;
+  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+void DosFile::StartWriteback() {
+  // Only a head start: a file system without it leaves the work to the flush.
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int DosFile::Close() {

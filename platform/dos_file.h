@@ -45,6 +45,12 @@ class DosFile {
   [[nodiscard]] int Seek(uint64_t offset);
   [[nodiscard]] int Size(uint64_t* size) const;
   [[nodiscard]] int Position(uint64_t* offset) const;
+  // Appends count bytes of source, from its offset on, at this file's
+  // position: copied inside the kernel (copy_file_range) where the file
+  // system allows it, else read and written. *read_failed tells a failed or
+  // short read of source from a failed write.
+  [[nodiscard]] int CopyFrom(const DosFile& source, uint64_t offset, uint64_t count,
+                             bool* read_failed);
   // Cuts the file at the current position.
   [[nodiscard]] int Truncate();
   // Flushes the file's data to the disk.
@@ -52,15 +58,24 @@ class DosFile {
   // Gives the file the owner, group and permission bits of the file it is to
   // replace, as far as the process may: set-id bits only with the owner kept.
   void KeepAccessOf(unsigned owner, unsigned group, unsigned mode);
+  // Starts writing the file's data to the disk without waiting for it, so a
+  // later flush of many files finds most of the work done.
+  void StartWriteback();
   [[nodiscard]] int Close();
+
+  // True when path names this open file (through any link to it).
+  bool SameFileAs(const std::string& path) const;
 
   bool is_open() const { return fd_ >= 0; }
   // False for a device opened by name (a FIFO or directory is never opened).
   bool regular() const { return regular_; }
+  // The host handle, for the platform's own flushes of many files at once.
+  int handle() const { return fd_; }
   const std::string& name() const { return name_; }
 
  private:
   int Open(const std::string& path, int flags);
+  int OpenExisting(std::string_view name, int flags);
   int fd_ = -1;
   bool regular_ = true;
   std::string name_;

@@ -60,6 +60,34 @@ TEST_F(DosFilesTest, ExactReadsAndWrites) {
   EXPECT_EQ(whole, data);
 }
 
+TEST_F(DosFilesTest, CopyFromAppendsARangeOfAnotherFile) {
+  std::vector<uint8_t> bytes(200000);  // more than one pass of a plain copy
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  WriteBytes("SRC.BIN", bytes);
+  DosFile source;
+  DosFile copy;
+  ASSERT_EQ(source.OpenRead("SRC.BIN"), kDosOk);
+  ASSERT_EQ(copy.Create("COPY.BIN"), kDosOk);
+  ASSERT_EQ(copy.WriteExact(std::vector<uint8_t>{9, 9}), kDosOk);
+  bool read_failed = true;
+  ASSERT_EQ(copy.CopyFrom(source, 5, 150000, &read_failed), kDosOk);
+  EXPECT_FALSE(read_failed);
+  ASSERT_EQ(copy.CopyFrom(source, 0, 0, &read_failed), kDosOk) << "an empty range";
+  ASSERT_EQ(copy.CopyFrom(source, 199990, 10, &read_failed), kDosOk) << "the last bytes";
+  EXPECT_EQ(copy.CopyFrom(source, 199995, 10, &read_failed), kDosShortRead);
+  EXPECT_TRUE(read_failed) << "the source ended";
+  ASSERT_EQ(copy.Close(), kDosOk);
+  std::vector<uint8_t> expected = {9, 9};
+  expected.insert(expected.end(), bytes.begin() + 5, bytes.begin() + 150005);
+  expected.insert(expected.end(), bytes.end() - 10, bytes.end());
+  std::vector<uint8_t> written = ReadBytes("COPY.BIN");
+  written.resize(std::min(written.size(), expected.size()));  // what the short copy got is extra
+  EXPECT_EQ(written, expected);
+  uint64_t position = 0;
+  ASSERT_EQ(source.Position(&position), kDosOk);
+  EXPECT_EQ(position, 0u) << "the source's own position is not moved";
+}
+
 TEST_F(DosFilesTest, ShortWriteOnAFullDevice) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   DosFile file;

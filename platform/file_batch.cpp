@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "platform/dos_path.h"
+#include "platform/file_sync.h"
 #include "platform/temp_files.h"
 
 namespace px {
@@ -55,28 +58,37 @@ int FileBatch::Finish() { return files_.empty() ? kDosAccessDenied : files_.back
 
 int FileBatch::Commit(std::string* failed) {
   if (files_.empty()) return kDosOk;
-  // One flush of each file system involved writes every finished file's data
-  // before any of them replaces its target.
-  int error = kDosOk;
-  for (const auto& [dir, names] : listings_) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::syncfs(fd) != 0) error = kDosShortWrite;
-    if (fd >= 0) ::close(fd);
+  // Every finished file's data is on the disk before any of them replaces its
+  // target. A file begun but not finished (its writing failed) is dropped.
+  std::vector<PendingFile*> finished;
+  std::vector<DosFile*> handles;
+  for (const auto& file : files_) {
+    if (!file->finished()) continue;
+    finished.push_back(file.get());
+    handles.push_back(&file->file());
   }
-  if (error != kDosOk && failed != nullptr) *failed = files_.front()->target();
-  for (size_t i = 0; error == kDosOk && i < files_.size(); ++i) {
-    // A file still open was never finished (its writing failed): it is dropped.
-    if (!files_[i]->file().is_open()) error = files_[i]->RenameOverTarget();
-    if (error != kDosOk && failed != nullptr) *failed = files_[i]->target();
+  size_t flushed = finished.size();
+  int error = sync_.SyncTogether(handles, &flushed);
+  if (error != kDosOk && failed != nullptr) *failed = finished[flushed]->target();
+  // The files flushed ahead of a failed one still go in place.
+  int rename_error = kDosOk;
+  for (size_t i = 0; rename_error == kDosOk && i < flushed; ++i) {
+    rename_error = finished[i]->file().Close();
+    if (rename_error == kDosOk) rename_error = finished[i]->RenameOverTarget();
+    if (rename_error != kDosOk && failed != nullptr) *failed = finished[i]->target();
   }
-  for (const auto& [dir, names] : listings_) {
+  // One flush of each directory a file was renamed in (a link's target may
+  // lie in another).
+  std::set<std::string> dirs;
+  for (size_t i = 0; i < flushed; ++i) dirs.insert(SplitPath(finished[i]->target()).first);
+  for (const std::string& dir : dirs) {
     if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && error == kDosOk) {
       error = sync_error;
-      if (failed != nullptr) *failed = files_.back()->target();
+      if (failed != nullptr) *failed = finished[flushed - 1]->target();
     }
   }
   files_.clear();  // abandons any that were not renamed
-  return error;
+  return rename_error != kDosOk ? rename_error : error;
 }
 
 }  // namespace px

@@ -31,6 +31,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     guard_ = std::move(other.guard_);
+    finished_ = other.finished_;
     other.temp_.clear();
   }
   return *this;
@@ -74,8 +75,10 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
 }
 
 int PendingFile::Finish() {
-  if (temp_.empty()) return kDosAccessDenied;
-  return file_.Close();
+  if (temp_.empty() || !file_.is_open()) return kDosAccessDenied;
+  file_.StartWriteback();
+  finished_ = true;
+  return kDosOk;
 }
 
 int PendingFile::RenameOverTarget() {
@@ -115,6 +118,7 @@ int PendingFile::Commit(bool replace) {
 }
 
 void PendingFile::Abandon() {
+  finished_ = false;
   static_cast<void>(file_.Close());  // the file is removed: its close error does not matter
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());

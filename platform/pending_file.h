@@ -35,8 +35,10 @@ class PendingFile {
   // directory. With replace false the target must not exist: kDosFileExists
   // when it does (another process made it meanwhile), and it stays as it is.
   [[nodiscard]] int Commit(bool replace = true);
-  // Closes without flushing; a FileBatch flushes and renames.
+  // Starts writing the file out and keeps it open; a FileBatch flushes,
+  // closes and renames it.
   [[nodiscard]] int Finish();
+  bool finished() const { return finished_; }
   [[nodiscard]] int RenameOverTarget();
   [[nodiscard]] int RenameToNewTarget();
   void Abandon();
@@ -47,6 +49,7 @@ class PendingFile {
   std::string target_;
   std::string temp_;
   TempFileGuard guard_;
+  bool finished_ = false;
 };
 
 }  // namespace px
