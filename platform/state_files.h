@@ -1,0 +1,81 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// Files a program keeps for the user between runs, outside the current
+// directory: the XDG state directory of the host. These are host files with
+// host names, not DOS files: no case folding, private modes (0700 for the
+// directory, 0600 for a file).
+namespace px {
+
+// $XDG_STATE_HOME/NAME when XDG_STATE_HOME is an absolute path, else
+// $HOME/.local/state/NAME; "" when neither can be formed.
+std::string StateDirectory(std::string_view name);
+
+struct StateFile {
+  std::string path;
+  int64_t modified_ns = 0;
+};
+// The regular files in dir whose names start with prefix and end with
+// suffix, the most recently modified first. A missing directory has none.
+std::vector<StateFile> ListStateFiles(const std::string& dir, std::string_view prefix,
+                                      std::string_view suffix);
+
+// Reads a whole file of at most limit bytes; false when it cannot be read or
+// is longer.
+bool ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
+
+// Makes the file's directory (and its parents) when missing, writes the bytes
+// to a temporary file beside it, flushes them and renames it over the file:
+// a reader finds the old copy or the new one, never a part. Returns "" or
+// what failed, naming the path.
+std::string WriteStateFile(const std::string& path, std::span<const uint8_t> bytes);
+// Removes the file; "" when it is gone (or never was), else what failed.
+std::string RemoveStateFile(const std::string& path);
+
+// A thread that writes or removes one state file at a time, so the program's
+// own thread never waits for the disk. Requests do not queue: a request not
+// yet begun is replaced by the next one, so only the newest state is written.
+class BackgroundWriter {
+ public:
+  BackgroundWriter() = default;
+  // Finishes the request in hand, then the pending one, then stops.
+  ~BackgroundWriter();
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  void Write(std::string path, std::vector<uint8_t> bytes);
+  void Remove(std::string path);
+  // Waits until every request made so far is done.
+  void Wait();
+  // What the last failed request reported, once; "" when none failed since.
+  std::string TakeFailure();
+
+ private:
+  struct Request {
+    bool remove = false;
+    std::string path;
+    std::vector<uint8_t> bytes;
+  };
+  void Submit(Request request);
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool pending_ = false;
+  bool busy_ = false;
+  bool stopping_ = false;
+  Request request_;
+  std::string failure_;
+  std::thread thread_;
+};
+
+}  // namespace px
