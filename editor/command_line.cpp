@@ -37,9 +37,20 @@ EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& ar
       result.action = arg == "--help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
       return result;
     }
-    if (!TakeAdapter(arg, result))
+    if (arg == "--recover") {
+      result.recover = true;
+    } else if (TakeAdapter(arg, result)) {
+      if (result.action == CommandLineAction::kRefuse) return result;
+    } else if (arg.starts_with("-") || arg.empty()) {
       return Refuse("unexpected argument \"" + std::string(arg) + "\"");
-    if (result.action == CommandLineAction::kRefuse) return result;
+    } else if (!result.icon_file.empty()) {
+      return Refuse("more than one icon file: \"" + std::string(arg) + "\"");
+    } else {
+      result.icon_file = arg;
+    }
+  }
+  if (result.recover && !result.icon_file.empty()) {
+    return Refuse("--recover opens the kept copy, not \"" + result.icon_file + "\"");
   }
   return result;
 }
@@ -56,6 +67,10 @@ EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args
       if (result.action == CommandLineAction::kRefuse) return result;
       continue;
     }
+    if (arg == "--recover") {
+      result.recover = true;
+      continue;
+    }
     if (arg.size() > 1 && arg.substr(0, 2) == "--") {
       return Refuse("unknown option \"" + std::string(arg) + "\"");
     }
@@ -69,11 +84,13 @@ EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args
 
 std::vector<std::string_view> EditorUsage() {
   return {
-      "Usage: pixellary [--adapter=NAME]",
+      "Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]",
       "PIXELLARY, the icon editor: paint icons of up to 50 x 50 cells with the",
       "mouse and save them as ICS sources and ICN device images.",
       "  --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,",
       "                  ega64, egamono, herc, att400, vga (the default), pc3270",
+      "  --recover       start with the icon a run that did not quit left unsaved",
+      "  FILE.ICS        start with that icon, in its directory, as Load would",
       "  --help          this text",
       "  --version       the version of the suite",
       "Without a mouse (no display) the editor ends with exit code 1.",
@@ -84,12 +101,13 @@ std::vector<std::string_view> EditorUsage() {
 
 std::vector<std::string_view> PlayUsage() {
   return {
-      "Usage: pixellary-play [--adapter=NAME] SCRIPT",
+      "Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT",
       "Runs PIXELLARY in the current directory with no window and replays SCRIPT,",
       "one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],",
       "key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png",
       "(an indexed PNG of the screen), and nomouse on the first line.",
       "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270",
+      "  --recover       start with the icon a run that did not quit left unsaved",
       "  --help          this text",
       "  --version       the version of the suite",
       "Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot",

@@ -14,13 +14,15 @@ enum class CommandLineAction { kRun, kHelp, kVersion, kRefuse };
 struct EditorCommandLine {
   CommandLineAction action = CommandLineAction::kRun;
   Adapter adapter = Adapter::kVga;
-  std::string script;  // pixellary-play only
-  std::string error;   // kRefuse: what was wrong, naming the argument
+  std::string script;     // pixellary-play only
+  bool recover = false;   // --recover: start with the kept copy of an unsaved icon
+  std::string icon_file;  // pixellary FILE.ICS: start with that icon
+  std::string error;      // kRefuse: what was wrong, naming the argument
 };
 
-// pixellary [--adapter=NAME] | --help | --version
+// pixellary [--adapter=NAME] [--recover | FILE.ICS] | --help | --version
 EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& args);
-// pixellary-play [--adapter=NAME] SCRIPT | --help | --version
+// pixellary-play [--adapter=NAME] [--recover] SCRIPT | --help | --version
 EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args);
 
 // Usage texts, one line an element.

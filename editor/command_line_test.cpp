@@ -22,7 +22,10 @@ TEST(EditorCommandLine, OptionsAndRefusals) {
       {{"--version", "ICON.ICS"}, CommandLineAction::kVersion, Adapter::kVga, ""},
       {{"--adapter=8514"}, CommandLineAction::kRefuse, Adapter::kVga, "\"8514\""},
       {{"--adapter="}, CommandLineAction::kRefuse, Adapter::kVga, "unknown adapter"},
-      {{"ICON.ICS"}, CommandLineAction::kRefuse, Adapter::kVga, "\"ICON.ICS\""},
+      {{"A.ICS", "B.ICS"}, CommandLineAction::kRefuse, Adapter::kVga, "\"B.ICS\""},
+      {{"--recover", "A.ICS"}, CommandLineAction::kRefuse, Adapter::kVga, "\"A.ICS\""},
+      {{"--recover=yes"}, CommandLineAction::kRefuse, Adapter::kVga, "\"--recover=yes\""},
+      {{"-"}, CommandLineAction::kRefuse, Adapter::kVga, "\"-\""},
       {{"--adapter"}, CommandLineAction::kRefuse, Adapter::kVga, "\"--adapter\""},
   };
   for (const Case& c : cases) {
@@ -33,6 +36,24 @@ TEST(EditorCommandLine, OptionsAndRefusals) {
     }
     EXPECT_NE(parsed.error.find(c.error_part), std::string::npos) << parsed.error;
   }
+}
+
+TEST(EditorCommandLine, AnIconFileOrRecover) {
+  const EditorCommandLine file = ParseEditorCommandLine({"icons/Disk.ics", "--adapter=ega"});
+  EXPECT_EQ(file.action, CommandLineAction::kRun);
+  EXPECT_EQ(file.icon_file, "icons/Disk.ics");
+  EXPECT_FALSE(file.recover);
+  EXPECT_EQ(file.adapter, Adapter::kEga);
+
+  const EditorCommandLine recover = ParseEditorCommandLine({"--recover"});
+  EXPECT_EQ(recover.action, CommandLineAction::kRun);
+  EXPECT_TRUE(recover.recover);
+  EXPECT_EQ(recover.icon_file, "");
+
+  const EditorCommandLine play = ParsePlayCommandLine({"--recover", "demo.txt"});
+  EXPECT_EQ(play.action, CommandLineAction::kRun);
+  EXPECT_TRUE(play.recover);
+  EXPECT_EQ(play.script, "demo.txt");
 }
 
 TEST(PlayCommandLine, OneScriptAndAnAdapter) {

@@ -27,6 +27,8 @@ enum class Command {
   kShiftDown,
   kShiftRight,
   kShiftLeft,
+  kUndo,  // Ctrl+Z and Ctrl+Y: the last step undone, the last undo redone
+  kRedo,
   kSetColour,  // a COLORS item: the drawing colour is the value
   kSetRatio,   // "1" to "9": the size ratio is the value; the last (the table's test counts to it)
 };
@@ -75,6 +77,8 @@ inline constexpr CommandBinding kCommandBindings[] = {
     {Command::kShiftLeft, 0, Panel::kShift, kLeftArrow},
     {Command::kGrowBoth, '+', Panel::kNone, ""},
     {Command::kShrinkBoth, '-', Panel::kNone, ""},
+    {Command::kUndo, 26, Panel::kNone, ""},  // Ctrl+Z
+    {Command::kRedo, 25, Panel::kNone, ""},  // Ctrl+Y
 };
 
 // The command of an upper-cased character: a key of the table, or a digit

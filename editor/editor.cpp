@@ -11,6 +11,8 @@ Editor::Editor(Machine& machine_in, ExitChain& exit_chain_in)
       pick_layer{graph, mouse, mouse.MouseInstalled()},
       grid(graph, mouse, icon) {}
 
+Editor::~Editor() { FlushSession(*this); }
+
 void StartGraphics(Editor& editor) {
   // CGA also serves MCGA; EGAVGA serves EGA, EGA64, EGA monochrome and VGA.
   // No IBM 8514 driver is linked in. Registration results are not tested.
@@ -27,13 +29,13 @@ void StartGraphics(Editor& editor) {
   editor.graph.InitGraph(driver, mode, "");
 }
 
-int RunPixellary(Machine& machine, ExitChain& exit_chain) {
+int RunPixellary(Machine& machine, ExitChain& exit_chain, const EditorStart& start) {
   Editor editor(machine, exit_chain);
   try {
-    return RunProgram(exit_chain, [&editor] {
+    return RunProgram(exit_chain, [&editor, &start] {
       StartGraphics(editor);
       ResetEditor(editor);
-      RunEditor(editor);
+      RunEditor(editor, start);
       editor.graph.CloseGraph();
       return 0;
     });

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/edit_session.h"
+#include "editor/editor_start.h"
 #include "editor/icon_grid.h"
 #include "editor/mode_select.h"
 #include "iconfile/icon_files.h"
@@ -19,6 +21,8 @@ namespace px {
 
 struct Editor {
   Editor(Machine& machine, ExitChain& exit_chain);
+  // Hands an unsaved icon to the recovery copy when the run did not quit.
+  ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -45,14 +49,17 @@ struct Editor {
   std::string file_name;
   IcsHeader ics_header;
   IcnHeader icn_header;
+  // Undo, unsaved changes, the title, the recovery copy.
+  EditSession session;
 };
 
 // The whole program on a machine: registers the drivers, starts the detected
 // mode, runs the editor until Quit and closes graphics; the exit chain runs at
 // every end. Returns the exit code: 0 after Quit, 1 without a mouse driver or
 // when graphics could not start. An exception from the machine (a script that
-// ran out) still runs the exit chain, then goes on to the caller.
-int RunPixellary(Machine& machine, ExitChain& exit_chain);
+// ran out) still runs the exit chain, then goes on to the caller. The start
+// has been prepared (PrepareEditorStart).
+int RunPixellary(Machine& machine, ExitChain& exit_chain, const EditorStart& start = {});
 
 // Program start up to the first ResetEditor: the five linked-in drivers
 // registered, DetectGraph, InitGraph with the detected driver and mode.
@@ -64,9 +71,11 @@ void ResetEditor(Editor& editor);
 // Clears the screen and draws the frame, grid, readouts, captions and panels.
 void DrawScreen(Editor& editor);
 // Installs the exit handler, ends the program (Halt(1)) without a mouse
-// driver, sets up the pointer, draws the screen and runs CommandLoop.
-void RunEditor(Editor& editor);
-// Polls keys and mouse and runs commands until Quit is confirmed.
+// driver, sets up the pointer, draws the screen, opens the start's icon and
+// runs CommandLoop.
+void RunEditor(Editor& editor, const EditorStart& start = {});
+// Polls keys, mouse and the window's close request and runs commands until
+// Quit is confirmed; then the recovery copy goes.
 void CommandLoop(Editor& editor);
 // The command of a press: kPaint on the grid, a menu item's command for a
 // left press on it (released over it), else kNothing.

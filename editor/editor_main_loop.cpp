@@ -87,7 +87,10 @@ void ActOnCommand(Editor& editor, EditorCommand command, int x, int y, int butto
     case Command::kSave: SaveIcon(editor); break;
     case Command::kLoad: LoadIcon(editor); break;
     case Command::kNew:
-      if (Confirm(editor)) grid.NewIcon();
+      if (Confirm(editor)) {
+        grid.NewIcon();
+        MarkSaved(editor, std::nullopt);
+      }
       break;
     case Command::kHelp: ShowHelp(editor); break;
     case Command::kFill: grid.FillGrid(); break;
@@ -105,7 +108,19 @@ void ActOnCommand(Editor& editor, EditorCommand command, int x, int y, int butto
     case Command::kShiftLeft: grid.ShiftLeft(); break;
     case Command::kSetColour: SetDrawingColour(editor, command.value); break;
     case Command::kSetRatio: SetRatio(editor, command.value); break;
+    case Command::kUndo: UndoStep(editor); break;
+    case Command::kRedo: RedoStep(editor); break;
   }
+}
+
+// Every command but undo and redo is one undo step when it changes the icon
+// or the ratio.
+void Run(Editor& editor, EditorCommand command, int x, int y, int buttons, bool& quit) {
+  if (command.command == Command::kUndo || command.command == Command::kRedo) {
+    ActOnCommand(editor, command, x, y, buttons, quit);
+    return;
+  }
+  RunAsStep(editor, [&] { ActOnCommand(editor, command, x, y, buttons, quit); });
 }
 
 }  // namespace
@@ -165,7 +180,7 @@ void DrawScreen(Editor& editor) {
   editor.mouse.ShowMouse();
 }
 
-void RunEditor(Editor& editor) {
+void RunEditor(Editor& editor, const EditorStart& start) {
   editor.no_mouse = 0;
   editor.exit_chain.Install([&editor] { EditorExitHandler(editor); });
   if (!editor.mouse.MouseInstalled()) {
@@ -179,6 +194,7 @@ void RunEditor(Editor& editor) {
   editor.mouse.SetMouseYRange(0, max_y);
   DrawScreen(editor);
   editor.mouse.ShowMouse();
+  OpenStartIcon(editor, start);
   CommandLoop(editor);
 }
 
@@ -188,6 +204,11 @@ void CommandLoop(Editor& editor) {
   Machine& machine = editor.machine;
   IconGrid& grid = editor.grid;
   while (!quit) {
+    KeepUp(editor);
+    if (machine.TakeCloseRequest()) {
+      ActOnCommand(editor, {Command::kQuit}, 0, 0, 0, quit);
+      if (quit) break;
+    }
     if (machine.KeyPressed()) {
       const uint8_t ch = machine.ReadKey();
       if (ch == 0) {
@@ -195,7 +216,7 @@ void CommandLoop(Editor& editor) {
         // an arrow or function key never acts as the letter of its code.
         machine.ReadKey();
       } else {
-        ActOnCommand(editor, CommandForKey(UpperKey(ch)), 0, 0, 0, quit);
+        Run(editor, CommandForKey(UpperKey(ch)), 0, 0, 0, quit);
       }
     }
     int x = 0;
@@ -210,13 +231,14 @@ void CommandLoop(Editor& editor) {
       }
     }
     if (buttons != 0) {
-      ActOnCommand(editor, CommandAt(editor, x, y, buttons), x, y, buttons, quit);
+      Run(editor, CommandAt(editor, x, y, buttons), x, y, buttons, quit);
     }
     if (buttons == 1) {
       int held = buttons;
       while (held != 0) editor.mouse.GetMouse(x, y, held);
     }
   }
+  EndSession(editor);
 }
 
 EditorCommand CommandAt(Editor& editor, int x, int y, int buttons) {

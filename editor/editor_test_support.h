@@ -72,17 +72,18 @@ class ScriptedMachine {
 };
 
 // The editor from program start: drivers registered, graphics started in the
-// detected mode, ResetEditor, then RunEditor until Quit or until the script
-// has run out. Graphics stays open afterwards so the screen can be read; the
-// exit chain is not run.
+// detected mode, ResetEditor, then RunEditor (with the start's icon) until
+// Quit or until the script has run out. Graphics stays open afterwards so the screen can be read;
+// the exit chain is not run.
 class EditorRun : public ScriptedMachine {
  public:
-  explicit EditorRun(std::string_view script, Adapter adapter = Adapter::kVga)
+  explicit EditorRun(std::string_view script, Adapter adapter = Adapter::kVga,
+                     const EditorStart& start = {})
       : ScriptedMachine(script, adapter), editor_(machine(), exit_chain_) {
     try {
       StartGraphics(editor_);
       ResetEditor(editor_);
-      RunEditor(editor_);
+      RunEditor(editor_, start);
       quit_ = true;
     } catch (const ScriptExhausted& stop) {
       exhausted_ = stop;
@@ -208,6 +209,26 @@ inline std::string ColumnClick(int panel_x, int panel_y, int spacing, int item,
   return "click " + std::to_string(panel_x + 3) + " " +
          std::to_string(panel_y + (item - 1) * (9 + spacing) + 3) + " " + std::string(button) +
          "\n";
+}
+
+// A click as a hand makes it, the button held for a few polls: a pick list
+// reads the press at its next poll after the pointer has settled.
+inline std::string HeldClick(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown left\nwait 3\nup\n";
+}
+
+// Every list stands at (GetMaxX div 2 - 150, GetMaxY div 2 - 50); item i's
+// row starts 12 + 9 (i - 1) below its top.
+inline std::string PickClick(int max_x, int max_y, int item) {
+  return HeldClick(max_x / 2 - 150 + 15, max_y / 2 - 50 + 12 + 9 * (item - 1) + 4);
+}
+
+// Graphics Mode, then the drivers list's item, then (when not 0) the mode
+// list's item, all picked on a screen of max_x x max_y.
+inline std::string ChooseMode(int max_x, int max_y, int driver_item, int mode_item) {
+  std::string script = MainMenuClick("Graphics Mode", max_y) + PickClick(max_x, max_y, driver_item);
+  if (mode_item != 0) script += PickClick(max_x, max_y, mode_item);
+  return script;
 }
 
 }  // namespace px::testing

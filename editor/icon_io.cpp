@@ -96,6 +96,7 @@ void SaveIcon(Editor& editor) {
   const DosResult icn = WriteIcn(editor, description, names->icn);
   ReportFailure(editor, names->ics, ics);
   ReportFailure(editor, names->icn, icn);
+  if (ics.ok() && icn.ok()) MarkSaved(editor, editor.file_name);
 }
 
 void LoadIcon(Editor& editor) {
@@ -111,6 +112,7 @@ void LoadIcon(Editor& editor) {
   editor.icon.set_cells(cells);
   editor.icon.set_size(header.width, header.height);
   editor.grid.RebuildGrid();
+  MarkSaved(editor, editor.file_name);
 }
 
 }  // namespace px

@@ -28,6 +28,7 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
 // failed write never damages a good file; one failing does not stop the other.
 // Then each that failed is shown ("Cannot write DISK.ICS: disk full") until a
 // key or the right button; the icon stays as it is.
+// Once both are written, and after a Load, the icon counts as saved.
 void SaveIcon(Editor& editor);
 // Load replaces the icon only by a whole ICS file of 2530 bytes or more whose
 // width and height lie in 2..50; anything else changes nothing.

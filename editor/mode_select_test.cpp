@@ -10,32 +10,15 @@
 namespace px {
 namespace {
 
+using testing::ChooseMode;
 using testing::Differences;
 using testing::EditorRun;
+using testing::HeldClick;
 using testing::kSettle;
 using testing::MainMenuClick;
+using testing::PickClick;
 using testing::Region;
 using testing::TextAt;
-
-// A click as a hand makes it, the button held for a few polls: a pick list
-// reads the press at its next poll after the pointer has settled.
-std::string HeldClick(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\ndown left\nwait 3\nup\n";
-}
-
-// Every list stands at (GetMaxX div 2 - 150, GetMaxY div 2 - 50); item i's
-// row starts 12 + 9 (i - 1) below its top.
-std::string PickClick(int max_x, int max_y, int item) {
-  return HeldClick(max_x / 2 - 150 + 15, max_y / 2 - 50 + 12 + 9 * (item - 1) + 4);
-}
-
-// Graphics Mode, then the drivers list's item, then (when not 0) the mode
-// list's item, all picked on a screen of max_x x max_y.
-std::string ChooseMode(int max_x, int max_y, int driver_item, int mode_item) {
-  std::string script = MainMenuClick("Graphics Mode", max_y) + PickClick(max_x, max_y, driver_item);
-  if (mode_item != 0) script += PickClick(max_x, max_y, mode_item);
-  return script;
-}
 
 // A cell painted (on the grid in every mode), so a discarded icon shows.
 constexpr char kPaint[] = "click 200 40\n";

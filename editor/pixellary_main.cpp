@@ -9,6 +9,7 @@
 #include "platform/host_display.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/state_files.h"
 #include "platform/suite_version.h"
 #include "platform/temp_files.h"
 
@@ -27,8 +28,14 @@ int main(int argc, char** argv) {
     return help ? 0 : 1;
   }
   px::InstallInterruptHandlers();
-  px::RemoveStaleTempFiles("");  // Save writes into the current directory
+  px::EditorStart start;
+  start.messages = &std::cerr;
+  start.state_dir = px::StateDirectory("pixellary");
+  start.recover = command.recover;
+  start.icon_file = command.icon_file;
+  if (!px::PrepareEditorStart(start)) return 1;
+  px::RemoveStaleTempFiles("");  // Save writes into the current directory (the icon file's)
   px::Machine machine(command.adapter, px::OpenHostDisplay("PIXELLARY"), px::Console(std::cout));
   px::ExitChain exit_chain;
-  return px::RunPixellary(machine, exit_chain);
+  return px::RunPixellary(machine, exit_chain, start);
 }

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/scripted_display.h"
+#include "platform/state_files.h"
 #include "platform/suite_version.h"
 #include "platform/temp_files.h"
 
@@ -48,13 +49,19 @@ int main(int argc, char** argv) {
   if (!parsed.ok()) return Fail(command.script + ": " + parsed.error);
 
   px::InstallInterruptHandlers();
-  px::RemoveStaleTempFiles("");  // Save writes into the current directory
+  px::EditorStart start;
+  start.program = "pixellary-play";
+  start.messages = &std::cerr;
+  start.state_dir = px::StateDirectory("pixellary");
+  start.recover = command.recover;
+  if (!px::PrepareEditorStart(start)) return 1;
+  px::RemoveStaleTempFiles("");  // Save writes into the current directory (the icon file's)
   px::Machine machine(command.adapter,
                       std::make_unique<px::ScriptedDisplay>(std::move(parsed.script)),
                       px::Console(std::cout));
   px::ExitChain exit_chain;
   try {
-    return px::RunPixellary(machine, exit_chain);
+    return px::RunPixellary(machine, exit_chain, start);
   } catch (const px::ScriptExhausted& stop) {
     const std::string why =
         stop.message.empty() ? "the script ran out before the editor quit" : stop.message;

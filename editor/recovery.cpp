@@ -60,6 +60,7 @@ RecoveryCopy::RecoveryCopy(std::string path, bool present)
 
 void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
                         const std::function<std::vector<uint8_t>()>& encode) {
+  if (discarded_) return;
   if (!unsaved) {
     if (on_disk_) writer_.Remove(path_);
     on_disk_ = false;
@@ -76,6 +77,7 @@ void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
 void RecoveryCopy::Discard() {
   writer_.Remove(path_);
   on_disk_ = false;
+  discarded_ = true;
   writer_.Wait();
 }
 

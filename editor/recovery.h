@@ -52,7 +52,14 @@ class RecoveryCopy {
 
   void Keep(bool unsaved, uint64_t version, Clock::time_point now,
             const std::function<std::vector<uint8_t>()>& encode);
-  // A normal end: the copy removed, and gone when this returns.
+  // As Keep, whatever the time: for an end other than Quit, where the newest
+  // state should not wait for the second to pass.
+  void KeepNow(bool unsaved, uint64_t version,
+               const std::function<std::vector<uint8_t>()>& encode) {
+    Keep(unsaved, version, Clock::time_point::max(), encode);
+  }
+  // A normal end: the copy removed, and gone when this returns; nothing is
+  // kept after it.
   void Discard();
   // Waits for the writes asked so far (tests).
   void Wait() { writer_.Wait(); }
@@ -63,6 +70,7 @@ class RecoveryCopy {
   std::string path_;
   BackgroundWriter writer_;
   bool on_disk_ = false;  // written, or asked to be
+  bool discarded_ = false;
   uint64_t version_ = 0;  // what was last asked to be written
   std::optional<Clock::time_point> last_write_;
 };

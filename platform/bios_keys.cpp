@@ -68,6 +68,7 @@ std::optional<BiosKey> KeyForCtrlLetter(char letter) {
 }
 
 std::optional<BiosKey> KeyForName(std::string_view name) {
+  if (name.size() == 6 && name.starts_with("ctrl+")) return KeyForCtrlLetter(name[5]);
   for (const NamedKey& named : kNamedKeys) {
     if (named.name == name) return named.key;
   }

@@ -47,7 +47,7 @@ std::optional<BiosKey> KeyForCtrlLetter(char letter);
 
 // The keys of namespace bios by the names scripts give them: enter, esc,
 // backspace, tab, space, up, down, left, right, home, end, pgup, pgdn, ins,
-// del, f1..f10 (lower case).
+// del, f1..f10, ctrl+a..ctrl+z (lower case).
 std::optional<BiosKey> KeyForName(std::string_view name);
 
 }  // namespace px

@@ -28,17 +28,18 @@ TEST(BiosKeys, PrintableCharactersCarryTheScanCodeOfTheirKey) {
 
 TEST(BiosKeys, NamedKeys) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"enter", 0x1C0D}, {"esc", 0x011B},  {"backspace", 0x0E08}, {"tab", 0x0F09},
-      {"up", 0x4800},    {"down", 0x5000}, {"left", 0x4B00},      {"right", 0x4D00},
-      {"home", 0x4700},  {"end", 0x4F00},  {"pgup", 0x4900},      {"pgdn", 0x5100},
-      {"ins", 0x5200},   {"del", 0x5300},  {"f1", 0x3B00},        {"f2", 0x3C00},
-      {"f3", 0x3D00},    {"f4", 0x3E00},   {"f5", 0x3F00},        {"f6", 0x4000},
-      {"f7", 0x4100},    {"f8", 0x4200},   {"f9", 0x4300},        {"f10", 0x4400},
-      {"space", 0x3920},
+      {"enter", 0x1C0D}, {"esc", 0x011B},    {"backspace", 0x0E08}, {"tab", 0x0F09},
+      {"up", 0x4800},    {"down", 0x5000},   {"left", 0x4B00},      {"right", 0x4D00},
+      {"home", 0x4700},  {"end", 0x4F00},    {"pgup", 0x4900},      {"pgdn", 0x5100},
+      {"ins", 0x5200},   {"del", 0x5300},    {"f1", 0x3B00},        {"f2", 0x3C00},
+      {"f3", 0x3D00},    {"f4", 0x3E00},     {"f5", 0x3F00},        {"f6", 0x4000},
+      {"f7", 0x4100},    {"f8", 0x4200},     {"f9", 0x4300},        {"f10", 0x4400},
+      {"space", 0x3920}, {"ctrl+z", 0x2C1A}, {"ctrl+y", 0x1519},
   };
   for (const auto& [name, word] : cases) EXPECT_EQ(Word(KeyForName(name)), word) << name;
   EXPECT_FALSE(KeyForName("f11").has_value());
   EXPECT_FALSE(KeyForName("Enter").has_value());
+  for (const char* bad : {"ctrl+", "ctrl+1", "ctrl+zz"}) EXPECT_FALSE(KeyForName(bad)) << bad;
 }
 
 TEST(BiosKeys, CtrlLetterIsOneToTwentySixWithTheLetterScanCode) {

@@ -1,5 +1,7 @@
 #include "platform/program.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,11 @@ void ExitChain::Run() {
     } catch (const ProgramHalt&) {
     }
   }
+}
+
+std::string ChangeDirectory(const std::string& dir) {
+  if (::chdir(dir.c_str()) == 0) return "";
+  return dir + ": " + std::strerror(errno);
 }
 
 int RunProgram(ExitChain& chain, const std::function<int()>& body) {

@@ -63,6 +63,9 @@ class ExitChain {
   std::vector<std::function<void()>> handlers_;
 };
 
+// Makes dir the current directory; "" or what failed, naming dir.
+std::string ChangeDirectory(const std::string& dir);
+
 // Runs body, turning a ProgramHalt into its exit code, and runs the exit
 // chain at the end either way.
 int RunProgram(ExitChain& chain, const std::function<int()>& body);

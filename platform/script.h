@@ -18,6 +18,7 @@
 //   key C                           one character (printable ASCII)
 //   key NAME                        enter esc backspace tab space up down left
 //                                   right home end pgup pgdn ins del f1..f10
+//                                   ctrl+a..ctrl+z (ctrl+z undo, ctrl+y redo)
 //   key alt+enter | key f11         the window's fullscreen switch (a window
 //                                   key: it never reaches the BIOS keyboard)
 //   close                           the window's close request (close button)

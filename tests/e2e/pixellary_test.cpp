@@ -25,21 +25,31 @@ using px::testing::RunProgram;
 
 class Pixellary : public px::testing::TempDirTest {
  protected:
+  // Recovery copies go to the test's directory, never to the user's.
+  void SetUp() override {
+    TempDirTest::SetUp();
+    state_ = (dir_ / "state").string();
+    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+  }
+
   static void WriteText(const std::string& name, std::string_view text) {
     WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
   }
+
+  std::string state_;
 };
 
 TEST_F(Pixellary, HelpGoesToStandardOutput) {
   const Outcome help = RunProgram("pixellary", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: pixellary [--adapter=NAME]\r\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]\r\n"))
+      << help.out;
   EXPECT_NE(help.out.find("pixellary-play"), std::string::npos);
   EXPECT_EQ(help.err, "");
 }
 
 TEST_F(Pixellary, RefusesOtherArgumentsWithTheUsage) {
-  for (const char* arg : {"ICON.ICS", "--adapter=tandy", "-h"}) {
+  for (const char* arg : {"--recover=yes", "--adapter=tandy", "-h"}) {
     const Outcome refused = RunProgram("pixellary", {arg});
     EXPECT_EQ(refused.exit_code, 1) << arg;
     EXPECT_EQ(refused.out, "") << arg;
@@ -107,7 +117,8 @@ TEST_F(Pixellary, PlayWithoutAMouseGivesTheEditorsEnd) {
 TEST_F(Pixellary, PlayHelp) {
   const Outcome help = RunProgram("pixellary-play", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: pixellary-play [--adapter=NAME] SCRIPT\r\n"));
+  EXPECT_TRUE(
+      help.out.starts_with("Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT\r\n"));
   EXPECT_NE(help.out.find("2 when"), std::string::npos);
 }
 

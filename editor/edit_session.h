@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/recovery.h"
+#include "editor/undo_history.h"
+#include "iconfile/icon.h"
+
+// What the editor keeps about the work on its icon beyond the Parts' state:
+// undo and redo, whether there are unsaved changes, the window's title and
+// the recovery copy.
+//
+// One undo step is one command that changed the icon or the size ratio: a
+// paint or erase stroke, Fill, New, a SIZE or SHIFT action, a ratio key, Load
+// or a Graphics Mode change. Undo puts back the icon (all 2500 cells and the
+// size) and the ratio as they were before it, drawn in the current mode.
+//
+// The title: "PIXELLARY", or "PIXELLARY - NAME" once a Save or Load named the
+// icon (NAME as the ICN header has it, upper case, no extension), with "*"
+// at the end while the icon differs from what the last Save, Load or New left.
+namespace px {
+
+struct Editor;
+
+// What an undo step gives back.
+struct EditState {
+  Icon icon;
+  int size_ratio = 1;
+  bool operator==(const EditState&) const = default;
+};
+
+struct EditSession {
+  UndoHistory<EditState> history;
+  // The icon as the last Save, Load or New left it (at start the empty icon);
+  // none after a recovered start, whose icon was never saved.
+  std::optional<Icon> saved_icon = Icon();
+  // Counts the changes of the icon, undo and redo included.
+  uint64_t version = 0;
+  std::string title_name;
+  std::optional<std::string> shown_title;
+  // An earlier run's copy was found at an ordinary start: the title says so
+  // until the icon is changed or named.
+  bool earlier_copy = false;
+  // Null: no copy is kept (tests, or no state directory).
+  std::unique_ptr<RecoveryCopy> recovery;
+  bool recovery_failure_told = false;
+  // Standard error, for what the user should know beside the screen.
+  std::ostream* messages = nullptr;
+  std::string program = "pixellary";
+};
+
+EditState CurrentState(const Editor& editor);
+// Runs a command; when it changed the icon or the ratio it is one undo step.
+void RunAsStep(Editor& editor, const std::function<void()>& command);
+// Ctrl+Z and Ctrl+Y; nothing when there is nothing to undo or redo.
+void UndoStep(Editor& editor);
+void RedoStep(Editor& editor);
+
+bool HasUnsavedChanges(const Editor& editor);
+// After a Save or Load of the typed name, or New (no name): the icon as it
+// stands is the saved one.
+void MarkSaved(Editor& editor, std::optional<std::string> typed_name);
+
+std::string EditorTitle(const Editor& editor);
+// Once a pass of the command loop: the title when it changed, the recovery
+// copy when it is due, a copy that cannot be written told once.
+void KeepUp(Editor& editor);
+// A confirmed Quit: the recovery copy goes.
+void EndSession(Editor& editor);
+// Any other end (the editor is destroyed without Quit): the newest unsaved
+// state is handed to the copy at once.
+void FlushSession(Editor& editor);
+
+}  // namespace px

@@ -1,0 +1,117 @@
+#include "editor/editor_start.h"
+
+#include <memory>
+#include <ostream>
+
+#include "editor/editor.h"
+#include "platform/program.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+// The file name prompt takes 8 characters.
+constexpr size_t kNameLimit = 8;
+// The largest recovery copy: the ICS file, a length byte, 8 characters.
+constexpr size_t kCopyLimit = kIcsFileSize + 1 + kNameLimit;
+
+void Tell(const EditorStart& start, const std::string& text) {
+  if (start.messages != nullptr)
+    *start.messages << start.program << ": " << text << '\n' << std::flush;
+}
+
+std::string WhyNoIcon(int error) {
+  switch (error) {
+    case kDosOk: return "its width or height is not 2 to 50, so it holds no icon";
+    case kDosFileNotFound: return "no such file";
+    case kDosPathNotFound: return "no such directory";
+    case kDosAccessDenied: return "cannot be opened for reading and writing";
+    case kDosShortRead: return "too short for an icon file (2530 bytes)";
+    default: return "cannot be read (DOS error " + std::to_string(error) + ")";
+  }
+}
+
+// The name Load would remember for the file: without its .ICS extension.
+std::string TypedName(const std::string& file) {
+  std::string name = file;
+  if (name.size() > 4 && UpperCase(name.substr(name.size() - 4)) == ".ICS") {
+    name.resize(name.size() - 4);
+  }
+  return name.substr(0, kNameLimit);
+}
+
+}  // namespace
+
+bool PrepareEditorStart(EditorStart& start) {
+  const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
+  if (start.recover) {
+    for (const StateFile& copy : copies) {
+      std::vector<uint8_t> bytes;
+      if (!ReadStateFile(copy.path, kCopyLimit, &bytes)) continue;
+      start.recovered = DecodeRecoveryCopy(bytes);
+      if (!start.recovered) continue;
+      start.recovered_path = copy.path;
+      return true;
+    }
+    Tell(start, "no unsaved icon to recover in " +
+                    (start.state_dir.empty() ? std::string("the state directory (no HOME)")
+                                             : start.state_dir));
+    return false;
+  }
+  if (!copies.empty()) {
+    start.earlier_copy = true;
+    std::string text = "an unsaved icon of an earlier run is kept in " + copies.front().path;
+    if (copies.size() > 1) text += " (and " + std::to_string(copies.size() - 1) + " older)";
+    Tell(start, text + "; " + start.program + " --recover opens it");
+  }
+  if (const size_t slash = start.icon_file.find_last_of('/'); slash != std::string::npos) {
+    const std::string dir = slash == 0 ? "/" : start.icon_file.substr(0, slash);
+    if (const std::string failure = ChangeDirectory(dir); !failure.empty()) {
+      Tell(start, "cannot open the icon's directory " + failure);
+      return false;
+    }
+    start.icon_file.erase(0, slash + 1);
+  }
+  return true;
+}
+
+void OpenStartIcon(Editor& editor, const EditorStart& start) {
+  EditSession& session = editor.session;
+  session.messages = start.messages;
+  session.program = start.program;
+  session.earlier_copy = start.earlier_copy;
+  if (start.recovered) {
+    const RecoveredIcon& copy = *start.recovered;
+    editor.ics_header = copy.header;
+    editor.icon.set_cells(copy.cells);
+    editor.icon.set_size(copy.header.width, copy.header.height);
+    editor.file_name = copy.file_name;
+    MarkSaved(editor, copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
+    session.saved_icon.reset();  // never saved
+    editor.grid.RebuildGrid();
+    session.recovery = std::make_unique<RecoveryCopy>(start.recovered_path, true);
+    return;
+  }
+  if (!start.icon_file.empty()) {
+    const std::string name = TypedName(start.icon_file);
+    editor.file_name = name;
+    IcsHeader header;
+    CellArray cells{};
+    const int error = ReadIcsFile(start.icon_file, &header, &cells).error();
+    if (error == kDosOk && IcsSizeValid(header)) {
+      editor.ics_header = header;
+      editor.icon.set_cells(cells);
+      editor.icon.set_size(header.width, header.height);
+      MarkSaved(editor, name);
+      editor.grid.RebuildGrid();
+    } else {
+      Tell(start,
+           start.icon_file + ": " + WhyNoIcon(error) + "; the editor starts with an empty icon");
+    }
+  }
+  if (!start.state_dir.empty()) {
+    session.recovery = std::make_unique<RecoveryCopy>(NewRecoveryPath(start.state_dir), false);
+  }
+}
+
+}  // namespace px

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "editor/recovery.h"
+
+// How a run of the editor starts: with the empty icon, with an icon file
+// named on the command line, or with the recovery copy an earlier run left.
+namespace px {
+
+struct Editor;
+
+struct EditorStart {
+  std::string program = "pixellary";  // names the lines on standard error
+  std::ostream* messages = nullptr;   // standard error
+  std::string state_dir;              // where recovery copies go; "" keeps none
+  bool recover = false;
+  std::string icon_file;  // as given; once prepared, its name in the current directory
+
+  // Set by PrepareEditorStart.
+  std::optional<RecoveredIcon> recovered;
+  std::string recovered_path;
+  bool earlier_copy = false;
+};
+
+// Before the window opens. --recover takes the most recent readable copy in
+// the state directory; FILE.ICS makes the file's directory the current one
+// (Save writes beside the file). At an ordinary start an earlier run's copy
+// is told on standard error. False, the reason told, when the editor cannot
+// start as asked: no copy to recover, or the file's directory cannot be
+// entered.
+bool PrepareEditorStart(EditorStart& start);
+
+// After the first screen is drawn: the recovered icon, or the icon file as
+// Load would read it (a file that cannot be read or holds no icon is told on
+// standard error and the empty icon stays, its name remembered as Load
+// remembers a typed one); then the run's recovery copy is set up.
+void OpenStartIcon(Editor& editor, const EditorStart& start);
+
+}  // namespace px
