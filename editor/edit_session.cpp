@@ -33,10 +33,10 @@ std::vector<uint8_t> EncodeCopy(const Editor& editor) {
 EditState CurrentState(const Editor& editor) { return {editor.icon, editor.grid.size_ratio()}; }
 
 void RunAsStep(Editor& editor, const std::function<void()>& command) {
-  EditState before = CurrentState(editor);
+  const EditState before = CurrentState(editor);
   command();
   if (CurrentState(editor) == before) return;
-  editor.session.history.Record(std::move(before));
+  editor.session.history.Record(before);
   ++editor.session.version;
 }
 

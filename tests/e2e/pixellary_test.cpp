@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +114,77 @@ TEST_F(Pixellary, PlayWithoutAMouseGivesTheEditorsEnd) {
   const Outcome play = RunProgram("pixellary-play", {"nomouse.txt"});
   EXPECT_EQ(play.exit_code, 1);
   EXPECT_EQ(play.out, "PIXELMASON requires a mouse.\r\n");
+}
+
+// The recovery copies in the state directory.
+std::vector<std::string> Copies(const std::string& state) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(state + "/pixellary", ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
+  // Three cells of row 1, the readout moved to the centre's cell as at a
+  // start, the screen, then polls enough to be killed during.
+  WriteText("paint.txt",
+            "shot start.png\n"
+            "move 127 10\ndown left\nmove 138 10\nmove 149 10\nup\n"
+            "wait 3\nmove 200 100\nwait 3\nmove 320 240\nwait 3\n"
+            "shot painted.png\n"
+            "wait 100000000\n");
+  std::vector<std::string> env = px::testing::NoDisplayEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const std::string play = px::testing::ProgramPath("pixellary-play");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    char* argv[] = {const_cast<char*>(play.c_str()), const_cast<char*>("paint.txt"), nullptr};
+    ::execve(play.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // The copy is asked for at the first pass after the stroke, before the shot.
+  bool ready = false;
+  for (int i = 0; i < 3000 && !ready; ++i) {
+    ready = Exists("painted.png") && Copies(state_).size() == 1;
+    if (!ready) ::usleep(10'000);
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(ready) << "no painted.png and recovery copy";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const std::string copy = Copies(state_).front();
+
+  // An ordinary start tells of the copy, draws its first screen as always
+  // and leaves the copy alone.
+  WriteText("look.txt", "shot plain.png\nkey q\nkey y\nkey enter\n");
+  const Outcome look = RunProgram("pixellary-play", {"look.txt"});
+  EXPECT_EQ(look.exit_code, 0) << look.err;
+  EXPECT_EQ(look.err, "pixellary-play: an unsaved icon of an earlier run is kept in " + state_ +
+                          "/pixellary/" + copy + "; pixellary-play --recover opens it\n");
+  EXPECT_EQ(ReadBytes("plain.png"), ReadBytes("start.png"));
+  EXPECT_EQ(Copies(state_), std::vector<std::string>{copy});
+
+  // --recover shows the stroke; its Quit removes the copy.
+  WriteText("recover.txt", "wait 3\nshot recovered.png\nkey q\nkey y\nkey enter\n");
+  const Outcome recovered = RunProgram("pixellary-play", {"--recover", "recover.txt"});
+  EXPECT_EQ(recovered.exit_code, 0) << recovered.err;
+  EXPECT_EQ(recovered.err, "");
+  EXPECT_EQ(ReadBytes("recovered.png"), ReadBytes("painted.png"));
+  EXPECT_TRUE(Copies(state_).empty());
+
+  const Outcome none = RunProgram("pixellary-play", {"--recover", "recover.txt"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.err, "pixellary-play: no unsaved icon to recover in " + state_ + "/pixellary\n");
 }
 
 TEST_F(Pixellary, PlayHelp) {
