@@ -1,6 +1,7 @@
 // The editor's own redraws on a 640 x 480, 16-colour VGA screen, driven
 // directly: the 50 x 50 cell redraw, a shift, the whole screen, one cell of a
-// paint stroke, and the Help screen shown and put away.
+// paint stroke, and the Help screen shown and put away; undo and redo, and
+// what the command loop adds to each pass for them.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "editor/edit_session.h"
 #include "editor/editor.h"
 #include "editor/prompts.h"
 #include "platform/machine.h"
@@ -136,6 +138,40 @@ void HelpShownAndHidden(benchmark::State& state) {
   benchmark::DoNotOptimize(vga.machine.screen().Get(6, 6));
 }
 BENCHMARK(HelpShownAndHidden)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+Z and Ctrl+Y of a shift of a 50 x 50 icon: each puts the whole state
+// back and draws the grid anew. history_bytes: what 100 such steps hold.
+void UndoRedo50x50(benchmark::State& state) {
+  EditorOnVga vga;
+  vga.GrowTo50x50();
+  for (int i = 0; i < 100; ++i) RunAsStep(vga.editor, [&vga] { vga.editor.grid.ShiftUp(); });
+  for (auto _ : state) {
+    UndoStep(vga.editor);
+    RedoStep(vga.editor);
+  }
+  benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
+  state.counters["history_bytes"] = static_cast<double>(vga.editor.session.history.state_bytes());
+}
+BENCHMARK(UndoRedo50x50)->Unit(benchmark::kMicrosecond);
+
+// What every command pays to be an undo step when it changes nothing (a
+// colour picked): the state copied and compared.
+void StepBookkeeping(benchmark::State& state) {
+  EditorOnVga vga;
+  vga.GrowTo50x50();
+  for (auto _ : state) RunAsStep(vga.editor, [] {});
+  benchmark::DoNotOptimize(vga.editor.session.version);
+}
+BENCHMARK(StepBookkeeping);
+
+// A pass of the command loop with nothing new: the title and the recovery
+// copy looked after (no copy is kept here).
+void KeepUpIdle(benchmark::State& state) {
+  EditorOnVga vga;
+  for (auto _ : state) KeepUp(vga.editor);
+  benchmark::DoNotOptimize(vga.editor.session.version);
+}
+BENCHMARK(KeepUpIdle);
 
 }  // namespace
 }  // namespace px

@@ -66,6 +66,7 @@ void MarkSaved(Editor& editor, std::optional<std::string> typed_name) {
     session.title_name.clear();
   }
   session.earlier_copy = false;
+  ++session.version;
 }
 
 std::string EditorTitle(const Editor& editor) {
@@ -82,13 +83,17 @@ std::string EditorTitle(const Editor& editor) {
 
 void KeepUp(Editor& editor) {
   EditSession& session = editor.session;
-  std::string title = EditorTitle(editor);
-  if (session.shown_title != title) {
-    editor.machine.display().SetTitle(title);
-    session.shown_title = std::move(title);
+  if (session.checked_version != session.version) {
+    session.checked_version = session.version;
+    session.unsaved = HasUnsavedChanges(editor);
+    std::string title = EditorTitle(editor);
+    if (session.shown_title != title) {
+      editor.machine.display().SetTitle(title);
+      session.shown_title = std::move(title);
+    }
   }
   if (!session.recovery) return;
-  session.recovery->Keep(HasUnsavedChanges(editor), session.version, RecoveryCopy::Clock::now(),
+  session.recovery->Keep(session.unsaved, session.version, RecoveryCopy::Clock::now(),
                          [&editor] { return EncodeCopy(editor); });
   if (session.recovery_failure_told) return;
   const std::string failure = session.recovery->TakeFailure();

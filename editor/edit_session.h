@@ -43,6 +43,9 @@ struct EditSession {
   uint64_t version = 0;
   std::string title_name;
   std::optional<std::string> shown_title;
+  // The version the title and the unsaved flag were last worked out for.
+  std::optional<uint64_t> checked_version;
+  bool unsaved = false;
   // An earlier run's copy was found at an ordinary start: the title says so
   // until the icon is changed or named.
   bool earlier_copy = false;
@@ -63,7 +66,7 @@ void RedoStep(Editor& editor);
 
 bool HasUnsavedChanges(const Editor& editor);
 // After a Save or Load of the typed name, or New (no name): the icon as it
-// stands is the saved one.
+// stands is the saved one. Counts as a change of the version.
 void MarkSaved(Editor& editor, std::optional<std::string> typed_name);
 
 std::string EditorTitle(const Editor& editor);
