@@ -40,6 +40,8 @@ fail() {
 
 mkdir "$work/run" && cd "$work/run" || exit 1
 unset SDL_VIDEODRIVER
+# Recovery copies go to the test's directory, never to the user's.
+export XDG_STATE_HOME="$work/state"
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   "$pixellary" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!

@@ -10,6 +10,8 @@ play=${1:?usage: icon_art_test.sh PIXELLARY_PLAY}
 icons=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data/icons" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/px-icon-art.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The editor's recovery copies go here, never to the user's state directory.
+export XDG_STATE_HOME="$work/state"
 
 for size in 16 32 48; do
   mkdir "$work/$size"

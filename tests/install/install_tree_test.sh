@@ -95,6 +95,8 @@ done
 
 mkdir "$work/job"
 cd "$work/job"
+# The editor's recovery copies go to the test's directory, never to the user's.
+export XDG_STATE_HOME="$work/state"
 cp "$top/data/icons/APP16.ICS" .
 reglyph APP16.ICS >reglyph.out || fail "reglyph APP16.ICS: exit $? $(cat reglyph.out)"
 [ -f APP16.ICN ] || fail "reglyph wrote no APP16.ICN"
