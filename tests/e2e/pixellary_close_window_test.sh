@@ -83,13 +83,21 @@ prompt_line() {
 }
 
 title_is "PIXELLARY - DISK" "at start with DISK.ICS"
-# Wait for the whole screen (the COLORS panel is drawn last).
-px_window_geometry
+# Wait for the whole screen (the COLORS panel is drawn last), the window
+# placed and sized by the window manager.
+shown=
 for _ in $(seq 1 100); do
+  px_window_geometry
   import -window "$wid" "$work/shot.png" 2>/dev/null
-  [ -f "$work/shot.png" ] && [ "$(pixel 584 260)" = FFFFFF ] && break
+  if [ -f "$work/shot.png" ] && [ "$(pixel 584 260)" = FFFFFF ]; then
+    shown=1
+    break
+  fi
   sleep 0.2
 done
+[ -n "$shown" ] || fail "the editor screen never appeared"
+sleep 0.5
+px_window_geometry
 
 # A point on the 30 x 25 grid (cells 11 x 10 from (122, 5)).
 point_at 182 50
