@@ -43,6 +43,7 @@ std::string TypedName(const std::string& file) {
 }  // namespace
 
 bool PrepareEditorStart(EditorStart& start) {
+  if (!start.state_dir.empty()) RemoveStaleStateTemps(start.state_dir);
   const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
   if (start.recover) {
     for (const StateFile& copy : copies) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +130,20 @@ std::string WriteStateFile(const std::string& path, std::span<const uint8_t> byt
 std::string RemoveStateFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failed("cannot remove", path, errno);
   return "";
+}
+
+void RemoveStaleStateTemps(const std::string& dir) {
+  // .NAME.PID.tmp, as WriteStateFile names them.
+  for (const StateFile& temp : ListStateFiles(dir, ".", ".tmp")) {
+    const std::string name = temp.path.substr(temp.path.find_last_of('/') + 1);
+    const size_t end = name.size() - 4;
+    const size_t dot = name.find_last_of('.', end - 1);
+    if (dot == std::string::npos || dot + 1 >= end) continue;
+    const std::string digits = name.substr(dot + 1, end - dot - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(temp.path.c_str());
+  }
 }
 
 BackgroundWriter::~BackgroundWriter() {

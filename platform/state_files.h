@@ -40,6 +40,9 @@ bool ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* 
 std::string WriteStateFile(const std::string& path, std::span<const uint8_t> bytes);
 // Removes the file; "" when it is gone (or never was), else what failed.
 std::string RemoveStateFile(const std::string& path);
+// Removes the temporary files in dir that WriteStateFile left when its
+// process ended in the middle of a write (the process is gone).
+void RemoveStaleStateTemps(const std::string& dir);
 
 // A thread that writes or removes one state file at a time, so the program's
 // own thread never waits for the disk. Requests do not queue: a request not

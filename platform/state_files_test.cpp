@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -118,6 +119,22 @@ TEST_F(StateFilesTest, ListsMatchingRegularFilesNewestFirst) {
     names.push_back(std::filesystem::path(file.path).filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"unsaved-1.ICS", "unsaved-2.ICS"}));
   EXPECT_TRUE(ListStateFiles((dir_ / "none").string(), "", "").empty());
+}
+
+TEST_F(StateFilesTest, TemporaryFilesOfEndedWritersAreRemoved) {
+  std::filesystem::create_directory("s");
+  // A process id that no process has (above the kernel's limit), and this one.
+  const std::string own = "s/.copy." + std::to_string(::getpid()) + ".tmp";
+  for (const char* name : {"s/.copy.999999999.tmp", "s/.copy.x.tmp", "s/copy.ICS"})
+    WriteBytes(name, {1});
+  WriteBytes(own, {1});
+  RemoveStaleStateTemps((dir_ / "s").string());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("s"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".copy." + std::to_string(::getpid()) + ".tmp",
+                                            ".copy.x.tmp", "copy.ICS"}));
 }
 
 TEST_F(StateFilesTest, BackgroundWriterEndsWithTheLastRequest) {

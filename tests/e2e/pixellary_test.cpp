@@ -116,12 +116,14 @@ TEST_F(Pixellary, PlayWithoutAMouseGivesTheEditorsEnd) {
   EXPECT_EQ(play.out, "PIXELMASON requires a mouse.\r\n");
 }
 
-// The recovery copies in the state directory.
+// The recovery copies in the state directory (not a copy still being written
+// beside its name).
 std::vector<std::string> Copies(const std::string& state) {
   std::vector<std::string> names;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(state + "/pixellary", ignored)) {
-    names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("unsaved-") && name.ends_with(".ICS")) names.push_back(name);
   }
   return names;
 }
