@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The layout (clang-format) and the obvious mistakes (clang-tidy, on the
-# programs' sources) of the whole tree. Takes the build directory whose
-# compile_commands.json clang-tidy reads.
+# The layers (check_layers.sh), the layout (clang-format) and the obvious
+# mistakes (clang-tidy, on the programs' sources) of the whole tree. Takes the
+# build directory whose compile_commands.json clang-tidy reads.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:?usage: lint.sh BUILD_DIR}
 cd "$top"
+bash tools/check_layers.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
