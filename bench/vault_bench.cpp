@@ -91,7 +91,7 @@ BENCHMARK(Walk)->Unit(benchmark::kMillisecond);
 
 void List(benchmark::State& state) {
   Scratch scratch;
-  px::CommandLine command{px::VaultOption::kList, "BIG.LIB", {".ICN"}};
+  px::VaultCommandLine command{px::VaultOption::kList, "BIG.LIB", {".ICN"}};
   for (auto _ : state) {
     std::ostringstream out;
     px::Console console(out);
@@ -122,7 +122,7 @@ BENCHMARK(AppendOne)->Unit(benchmark::kMillisecond);
 // Appends 500 members read from ICN files, as pxvault -a does.
 void AddFiveHundredFiles(benchmark::State& state) {
   Scratch scratch;
-  px::CommandLine command{px::VaultOption::kAdd, "NEW.LIB", {}};
+  px::VaultCommandLine command{px::VaultOption::kAdd, "NEW.LIB", {}};
   for (int i = 0; i < 500; ++i) {
     std::string name = IconName('F', i);
     Bytes icn = px::testing::MakeIcn(name, "file", kImageSize, static_cast<uint8_t>(i));

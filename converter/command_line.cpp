@@ -7,8 +7,8 @@ constexpr std::string_view kAdapterOption = "--adapter=";
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const std::string_view> args) {
-  CommandLine line;
+ReglyphCommandLine ParseReglyphCommandLine(std::span<const std::string_view> args) {
+  ReglyphCommandLine line;
   bool options = true;
   for (std::string_view arg : args) {
     if (options && arg == "--") {
@@ -17,8 +17,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       std::string_view name = arg.substr(kAdapterOption.size());
       std::optional<Adapter> adapter = AdapterFromName(name);
       if (!adapter) {
-        line.error = "unknown adapter \"" + std::string(name) +
-                     "\" (choose cga, mcga, ega, ega64, egamono, herc, att400, vga or pc3270)";
+        line.error =
+            "unknown adapter \"" + std::string(name) + "\" (choose " + AdapterNames(" or ") + ")";
         return line;
       }
       line.adapter = *adapter;

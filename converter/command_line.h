@@ -11,7 +11,7 @@
 // adapter chosen with --adapter=NAME.
 namespace px {
 
-struct CommandLine {
+struct ReglyphCommandLine {
   Adapter adapter = Adapter::kVga;
   std::vector<std::string> patterns;  // in the order given
   std::string error;                  // non-empty: the line was refused, and why
@@ -20,6 +20,6 @@ struct CommandLine {
 // Every argument is a file name or pattern of its own, except --adapter=NAME
 // (the last one given wins); "--" ends the options, so a later argument is
 // always a name.
-CommandLine ParseCommandLine(std::span<const std::string_view> args);
+ReglyphCommandLine ParseReglyphCommandLine(std::span<const std::string_view> args);
 
 }  // namespace px

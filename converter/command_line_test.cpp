@@ -5,10 +5,12 @@
 namespace px {
 namespace {
 
-CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+ReglyphCommandLine Parse(std::vector<std::string_view> args) {
+  return ParseReglyphCommandLine(args);
+}
 
 TEST(CommandLineTest, NamesKeepTheirOrderAndTheAdapterDefaultsToVga) {
-  CommandLine line = Parse({"B.ICS", "a*.ics", "icons/C.ICS"});
+  ReglyphCommandLine line = Parse({"B.ICS", "a*.ics", "icons/C.ICS"});
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(line.adapter, Adapter::kVga);
   EXPECT_EQ(line.patterns, (std::vector<std::string>{"B.ICS", "a*.ics", "icons/C.ICS"}));
@@ -26,7 +28,7 @@ TEST(CommandLineTest, AdapterOptionAnywhereLastOneWins) {
       {{"--adapter=herc", "A.ICS", "--adapter=att400"}, Adapter::kAtt400},
   };
   for (const Case& c : cases) {
-    CommandLine line = Parse(c.args);
+    ReglyphCommandLine line = Parse(c.args);
     EXPECT_EQ(line.error, "") << c.args[0];
     EXPECT_EQ(line.adapter, c.adapter) << c.args[0];
     EXPECT_EQ(line.patterns, std::vector<std::string>{"A.ICS"}) << c.args[0];
@@ -50,7 +52,7 @@ TEST(CommandLineTest, RefusedLinesSayWhy) {
 }
 
 TEST(CommandLineTest, DoubleDashMakesEveryLaterArgumentAName) {
-  CommandLine line = Parse({"--adapter=cga", "--", "--adapter=ega", "--x.ics"});
+  ReglyphCommandLine line = Parse({"--adapter=cga", "--", "--adapter=ega", "--x.ics"});
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(line.adapter, Adapter::kCga);
   EXPECT_EQ(line.patterns, (std::vector<std::string>{"--adapter=ega", "--x.ics"}));

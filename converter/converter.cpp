@@ -7,20 +7,15 @@
 namespace px {
 namespace {
 
-// The driver images linked into the program, in the order they are
-// registered: CGA (CGA, MCGA), EGAVGA (EGA, EGA64, EGA monochrome, VGA), HERC,
-// ATT and PC3270.
-constexpr int kLinkedDrivers[] = {kCGA, kEGA, kHercMono, kATT400, kPC3270};
-
 // The cleared square under the icon: 51 x 51 pixels, room for the largest
 // icon and its blank right column and bottom row.
 constexpr int kSquareSpan = kGridCells;
 
 }  // namespace
 
-void ShowUsage(Console& console) {
+void ShowReglyphUsage(Console& console) {
   static constexpr std::string_view kLines[] = {
-      kBanner,
+      kReglyphBanner,
       "",
       "Usage: REGLYPH <filename>",
       "",
@@ -40,13 +35,13 @@ void ShowUsage(Console& console) {
 Converter::Converter(Machine& machine, Graph& graph) : machine_(machine), graph_(graph) {}
 
 void Converter::Start() {
-  for (int driver : kLinkedDrivers) graph_.RegisterBGIdriver(driver);
+  graph_.RegisterLinkedDrivers();
   graph_.DetectGraph(driver_, mode_);
 }
 
 int Converter::Run(const FileNameTable& table) {
   Console& console = machine_.console();
-  if (table.entries.empty()) ShowUsage(console);
+  if (table.entries.empty()) ShowReglyphUsage(console);
   // A name that matched nothing beside others that did: stop before anything
   // is converted rather than leave the user believing it was.
   if (!table.unmatched.empty()) {
@@ -55,7 +50,7 @@ int Converter::Run(const FileNameTable& table) {
   }
 
   graph_.InitGraph(driver_, mode_, "");
-  graph_.OutTextXY(1, 1, kBanner);
+  graph_.OutTextXY(1, 1, kReglyphBanner);
   centre_x_ = graph_.GetMaxX() / 2;
   centre_y_ = graph_.GetMaxY() / 2;
   graph_.SetFillStyle(SolidFill, 0);

@@ -15,7 +15,7 @@
 // and captured with GetImage, so the image block is in the adapter's layout.
 namespace px {
 
-inline constexpr std::string_view kBanner = "REGLYPH Icon Converter version 1.0";
+inline constexpr std::string_view kReglyphBanner = "REGLYPH Icon Converter version 1.0";
 
 // Exit code of the stop on an ICS file that cannot make a well-formed ICN file
 // (a width or height outside 2 to 50, or a name that gives no ICN name of at
@@ -23,7 +23,7 @@ inline constexpr std::string_view kBanner = "REGLYPH Icon Converter version 1.0"
 inline constexpr int kInvalidIconExit = 13;
 
 // Prints the usage text and ends the program with exit code 1.
-[[noreturn]] void ShowUsage(Console& console);
+[[noreturn]] void ShowReglyphUsage(Console& console);
 
 class Converter {
  public:

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::cout << "reglyph " << px::kSuiteVersion << '\n';
     return px::FinishStandardOutput("reglyph", 0);
   }
-  px::CommandLine line = px::ParseCommandLine(args);
+  px::ReglyphCommandLine line = px::ParseReglyphCommandLine(args);
   if (!line.error.empty()) {
     std::cerr << "reglyph: " << line.error << "\n";
     return 1;

@@ -15,8 +15,7 @@ bool TakeAdapter(std::string_view arg, EditorCommandLine& result) {
     result.adapter = *adapter;
   } else {
     result.action = CommandLineAction::kRefuse;
-    result.error = "unknown adapter \"" + std::string(name) +
-                   "\" (cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270)";
+    result.error = "unknown adapter \"" + std::string(name) + "\" (" + AdapterNames() + ")";
   }
   return true;
 }
@@ -99,14 +98,14 @@ std::vector<std::string_view> EditorUsage() {
   };
 }
 
-std::vector<std::string_view> PlayUsage() {
+std::vector<std::string> PlayUsage() {
   return {
       "Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT",
       "Runs PIXELLARY in the current directory with no window and replays SCRIPT,",
       "one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],",
       "key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png",
       "(an indexed PNG of the screen), and nomouse on the first line.",
-      "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270",
+      "  --adapter=NAME  " + AdapterNames(),
       "  --recover       start with the icon a run that did not quit left unsaved",
       "  --help          this text",
       "  --version       the version of the suite",

@@ -27,7 +27,7 @@ EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args
 
 // Usage texts, one line an element.
 std::vector<std::string_view> EditorUsage();
-std::vector<std::string_view> PlayUsage();
+std::vector<std::string> PlayUsage();
 
 // Exit codes of pixellary-play besides the editor's own (0 after Quit, 1 when
 // it could not run): the tool could not play the script.

@@ -14,11 +14,7 @@ Editor::Editor(Machine& machine_in, ExitChain& exit_chain_in)
 Editor::~Editor() { FlushSession(*this); }
 
 void StartGraphics(Editor& editor) {
-  // CGA also serves MCGA; EGAVGA serves EGA, EGA64, EGA monochrome and VGA.
-  // No IBM 8514 driver is linked in. Registration results are not tested.
-  for (int driver : {kCGA, kEGA, kHercMono, kATT400, kPC3270}) {
-    editor.graph.RegisterBGIdriver(driver);
-  }
+  editor.graph.RegisterLinkedDrivers();
   int driver = kDetect;
   int mode = 0;
   editor.graph.DetectGraph(driver, mode);

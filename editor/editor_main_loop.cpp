@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "editor/prompts.h"
+#include "platform/ascii.h"
 
 namespace px {
 namespace {
@@ -61,9 +62,7 @@ void BuildPanels(Editor& editor) {
   }
 }
 
-char UpperKey(uint8_t ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
-}
+char UpperKey(uint8_t ch) { return AsciiUpper(static_cast<char>(ch)); }
 
 void SetRatio(Editor& editor, int ratio) {
   editor.grid.set_size_ratio(ratio);

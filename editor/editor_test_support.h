@@ -169,7 +169,7 @@ inline std::vector<uint8_t> TextPixels(int driver, int mode, int colour, int bac
                                               : Adapter::kVga;
   Machine machine(adapter, nullptr, Console(ignored));
   Graph graph(machine);
-  for (int linked : {kCGA, kEGA, kHercMono, kATT400, kPC3270}) graph.RegisterBGIdriver(linked);
+  graph.RegisterLinkedDrivers();
   graph.InitGraph(driver, mode, "");
   graph.SetFillStyle(SolidFill, background);
   graph.Bar(0, 0, graph.GetMaxX(), graph.GetMaxY());

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (size == 0) args.clear();
-  auto command = px::ParseCommandLine(args);
+  auto command = px::ParseVaultCommandLine(args);
   // The library argument's last path component must hold a name before any dot.
   const std::string library_arg = args.size() > 1 ? args[1] : std::string();
   const std::string last = library_arg.substr(library_arg.rfind('/') + 1);

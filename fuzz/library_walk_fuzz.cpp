@@ -87,7 +87,7 @@ Bytes Library(uint16_t count, const std::vector<Bytes>& members) {
 px::CommandResult Run(px::VaultOption option, std::vector<std::string> icons) {
   std::ostringstream out;
   px::Console console(out);
-  px::CommandLine command{option, "FUZZ.LIB", std::move(icons)};
+  px::VaultCommandLine command{option, "FUZZ.LIB", std::move(icons)};
   return px::RunCommand(console, command);
 }
 

@@ -50,7 +50,7 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   return DosResult::Done();
 }
 
-CommandResult AddIcons(Console& console, const CommandLine& command, bool created) {
+CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool created) {
   const std::string& name = command.library;
   LibraryAppender library(name);
   console.Line();

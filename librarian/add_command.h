@@ -23,6 +23,6 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
 // it did not exist, by the caller, which says so). Missing files, files that
 // are not whole ICN files and files beyond the 65,535th member are each
 // reported and skipped.
-CommandResult AddIcons(Console& console, const CommandLine& command, bool created);
+CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool created);
 
 }  // namespace px

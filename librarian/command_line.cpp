@@ -1,22 +1,11 @@
 #include "librarian/command_line.h"
 
-#include <array>
-#include <utility>
-
 #include "iconfile/icon_files.h"
+#include "librarian/vault_commands.h"
 #include "screenkit/text/text.h"
 
 namespace px {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, VaultOption>, 6> kOptions = {{
-    {"-A", VaultOption::kAdd},
-    {"-D", VaultOption::kDelete},
-    {"-V", VaultOption::kList},
-    {"-L", VaultOption::kList},
-    {"-E", VaultOption::kExtract},
-    {"-X", VaultOption::kExtractRemove},
-}};
 
 std::string IconName(std::string_view piece) {
   std::string name(piece.substr(0, kNameCapacity));
@@ -56,18 +45,12 @@ std::vector<std::string> SplitIconList(std::string_view list) {
   return names;
 }
 
-std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args) {
+std::optional<VaultCommandLine> ParseVaultCommandLine(std::span<const std::string> args) {
   if (args.empty() || args.size() > 3) return std::nullopt;
-  std::string option = UpperCase(args[0]);
-  CommandLine command;
-  bool known = false;
-  for (const auto& [text, value] : kOptions) {
-    if (option == text) {
-      command.option = value;
-      known = true;
-    }
-  }
-  if (!known) return std::nullopt;
+  const VaultCommand* known = FindVaultCommand(args[0]);
+  if (known == nullptr) return std::nullopt;
+  VaultCommandLine command;
+  command.option = known->option;
   command.library = FormLibraryName(args.size() > 1 ? args[1] : std::string());
   if (!LibraryNameUsable(command.library)) return std::nullopt;
   command.icons = SplitIconList(args.size() > 2 ? args[2] : std::string());

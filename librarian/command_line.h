@@ -11,7 +11,7 @@ namespace px {
 
 enum class VaultOption { kAdd, kDelete, kList, kExtract, kExtractRemove };
 
-struct CommandLine {
+struct VaultCommandLine {
   VaultOption option = VaultOption::kList;
   std::string library;             // upper case, extension ".LIB"
   std::vector<std::string> icons;  // the icon name table; never empty
@@ -36,6 +36,6 @@ std::vector<std::string> SplitIconList(std::string_view list);
 // Parses the arguments after the program name; nullopt when the command line
 // is not accepted (no arguments, more than three, an unknown option, or a
 // library name that is not usable), for which the usage text is shown.
-std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args);
+std::optional<VaultCommandLine> ParseVaultCommandLine(std::span<const std::string> args);
 
 }  // namespace px

@@ -70,18 +70,18 @@ TEST(FormLibraryName, ExtensionAlwaysLib) {
   for (const Case& c : cases) EXPECT_EQ(FormLibraryName(c.argument), c.name) << c.argument;
 }
 
-TEST(ParseCommandLine, LibraryWithoutANameBeforeItsExtensionIsRefused) {
+TEST(ParseVaultCommandLine, LibraryWithoutANameBeforeItsExtensionIsRefused) {
   for (std::string library : {"", ".lib", "icons/", "./", "sub/.lib", "/"}) {
     const std::vector<std::string> args = {"-a", library, "a"};
-    EXPECT_FALSE(ParseCommandLine(args).has_value()) << library;
+    EXPECT_FALSE(ParseVaultCommandLine(args).has_value()) << library;
   }
   for (std::string library : {"./icons", "../icons.dat", "/tmp/x"}) {
     const std::vector<std::string> args = {"-a", library, "a"};
-    EXPECT_TRUE(ParseCommandLine(args).has_value()) << library;
+    EXPECT_TRUE(ParseVaultCommandLine(args).has_value()) << library;
   }
 }
 
-TEST(ParseCommandLine, OptionsInAnyCase) {
+TEST(ParseVaultCommandLine, OptionsInAnyCase) {
   struct Case {
     std::string option;
     VaultOption value;
@@ -96,7 +96,7 @@ TEST(ParseCommandLine, OptionsInAnyCase) {
   };
   for (const Case& c : cases) {
     const std::vector<std::string> args = {c.option, "icons", "a+b"};
-    auto command = ParseCommandLine(args);
+    auto command = ParseVaultCommandLine(args);
     ASSERT_TRUE(command.has_value()) << c.option;
     EXPECT_EQ(command->option, c.value) << c.option;
     EXPECT_EQ(command->library, "ICONS.LIB");
@@ -104,7 +104,7 @@ TEST(ParseCommandLine, OptionsInAnyCase) {
   }
 }
 
-TEST(ParseCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
+TEST(ParseVaultCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
   const std::vector<std::vector<std::string>> refused = {
       {},      {"-l", "icons", "a", "extra"},
       {"-q"},  {"-q", "icons"},
@@ -114,16 +114,16 @@ TEST(ParseCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
       {"-A "},
   };
   for (const auto& args : refused) {
-    EXPECT_FALSE(ParseCommandLine(args).has_value())
+    EXPECT_FALSE(ParseVaultCommandLine(args).has_value())
         << args.size() << " arguments, first: " << (args.empty() ? "" : args[0]);
   }
 }
 
-TEST(ParseCommandLine, OptionAloneNamesNoLibraryAndIsRefused) {
+TEST(ParseVaultCommandLine, OptionAloneNamesNoLibraryAndIsRefused) {
   const std::vector<std::string> args = {"-l"};
-  EXPECT_FALSE(ParseCommandLine(args).has_value()) << "no hidden .LIB is opened or made";
+  EXPECT_FALSE(ParseVaultCommandLine(args).has_value()) << "no hidden .LIB is opened or made";
   const std::vector<std::string> with_library = {"-l", "icons"};
-  auto command = ParseCommandLine(with_library);
+  auto command = ParseVaultCommandLine(with_library);
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(command->icons, (Names{".ICN"}));
 }

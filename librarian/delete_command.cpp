@@ -28,7 +28,7 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
   return CommandResult::Done();
 }
 
-CommandResult DeleteIcons(Console& console, const CommandLine& command) {
+CommandResult DeleteIcons(Console& console, const VaultCommandLine& command) {
   const RequestedNames requested(command.icons);
   return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
     return requested.Contains(member.name());

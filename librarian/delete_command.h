@@ -16,6 +16,6 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
                             const std::function<bool(const LibraryMember&)>& chosen);
 
 // -D: deletes every member whose name is in the icon name table.
-CommandResult DeleteIcons(Console& console, const CommandLine& command);
+CommandResult DeleteIcons(Console& console, const VaultCommandLine& command);
 
 }  // namespace px

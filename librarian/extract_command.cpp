@@ -53,7 +53,7 @@ DosResult CommitBatch(FileBatch& batch) {
 
 }  // namespace
 
-CommandResult ExtractIcons(Console& console, const CommandLine& command,
+CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
                            std::vector<ExtractedMember>* extracted) {
   console.Line();
   LibraryReader library(command.library);
@@ -100,7 +100,7 @@ CommandResult ExtractIcons(Console& console, const CommandLine& command,
   return CommandResult::Done();
 }
 
-CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command) {
+CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& command) {
   std::vector<ExtractedMember> extracted;
   CommandResult result = ExtractIcons(console, command, &extracted);
   if (result.exit_code != 0 || !result.failure.ok()) return result;

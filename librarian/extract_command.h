@@ -20,13 +20,13 @@ struct ExtractedMember {
   int index;         // its place in the library, 0 for the first
   std::string name;  // the file it was written to
 };
-CommandResult ExtractIcons(Console& console, const CommandLine& command,
+CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
                            std::vector<ExtractedMember>* extracted = nullptr);
 
 // -X: extracts, then deletes exactly the members whose bytes are in a file
 // when the extraction ends: a member whose extraction was refused, or whose
 // file a later member of the same name overwrote, stays in the library (the
 // latter with a line that says so).
-CommandResult ExtractAndRemoveIcons(Console& console, const CommandLine& command);
+CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& command);
 
 }  // namespace px

@@ -24,7 +24,7 @@ std::string FormatMemberLine(const IcnHeader& header) {
   return line;
 }
 
-CommandResult ListIcons(Console& console, const CommandLine& command) {
+CommandResult ListIcons(Console& console, const VaultCommandLine& command) {
   // The heading comes first: the library is opened by the walk, so a library
   // that cannot be opened fails under it.
   console.Line();

@@ -16,6 +16,6 @@ std::string FormatMemberLine(const IcnHeader& header);
 
 // -V, -L: lists every member in library order, then the member count and the
 // sum of the image sizes.
-CommandResult ListIcons(Console& console, const CommandLine& command);
+CommandResult ListIcons(Console& console, const VaultCommandLine& command);
 
 }  // namespace px

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "librarian/test_usage.h"
 #include "librarian/vault_commands.h"
 #include "platform/program.h"
 
@@ -31,6 +32,7 @@ inline std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-inline const std::string kBanner = "PIXELLARY Library Manager 1.1";
+// The banner line without its CR LF, as Lines() takes it.
+inline const std::string kBanner(kVaultBannerLine.substr(0, kVaultBannerLine.size() - 2));
 
 }  // namespace px::testing

@@ -9,33 +9,106 @@
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
 #include "librarian/list_command.h"
+#include "platform/ascii.h"
 #include "platform/file_lock.h"
 #include "platform/pending_file.h"
 #include "platform/temp_files.h"
-#include "screenkit/text/text.h"
 
 namespace px {
 
-void ShowUsage(Console& console) {
+namespace {
+
+constexpr VaultCommand kCommands[] = {
+    {VaultOption::kAdd, "a", "add icons to library",
+     "add the ICN files named to the library, created when missing", true, true, false, AddIcons},
+    {VaultOption::kDelete, "d", "delete icons from library", "delete the members named", true,
+     false, false,
+     [](Console& console, const VaultCommandLine& command, bool) {
+       return DeleteIcons(console, command);
+     }},
+    {VaultOption::kList, "vl", "view or list a directory of icons within library",
+     "list the members", false, false, false,
+     [](Console& console, const VaultCommandLine& command, bool) {
+       return ListIcons(console, command);
+     }},
+    {VaultOption::kExtract, "e", "extract icons from library",
+     "extract the members named to ICN files", false, false, true,
+     [](Console& console, const VaultCommandLine& command, bool) {
+       return ExtractIcons(console, command);
+     }},
+    {VaultOption::kExtractRemove, "x", "extract and remove icons from the library",
+     "extract the members named, then delete them", true, false, true,
+     [](Console& console, const VaultCommandLine& command, bool) {
+       return ExtractAndRemoveIcons(console, command);
+     }},
+};
+
+// The options of a command as the texts spell them: "-v,-l" with separator ",".
+std::string Spelled(const VaultCommand& command, std::string_view separator) {
+  std::string text;
+  for (char letter : command.letters) {
+    if (!text.empty()) text += separator;
+    text += '-';
+    text += letter;
+  }
+  return text;
+}
+
+// text, then blanks to width.
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::span<const VaultCommand> VaultCommands() { return kCommands; }
+
+const VaultCommand* FindVaultCommand(std::string_view option) {
+  if (option.size() != 2 || option[0] != '-') return nullptr;
+  for (const VaultCommand& command : kCommands) {
+    for (char letter : command.letters) {
+      if (AsciiUpper(letter) == AsciiUpper(option[1])) return &command;
+    }
+  }
+  return nullptr;
+}
+
+void ShowVaultUsage(Console& console) {
   console.Line();
   console.Line("Usage : PXVAULT [options] [libfile] [iconfiles]");
   console.Line();
   console.Line("Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>");
   console.Line();
   console.Line("Options");
-  console.Line("    -a      add icons to library");
-  console.Line("    -d      delete icons from library");
-  console.Line("    -v,-l   view or list a directory of icons within library");
-  console.Line("    -e      extract icons from library");
-  console.Line("    -x      extract and remove icons from the library");
+  for (const VaultCommand& command : kCommands) {
+    console.Line("    " + Padded(Spelled(command, ","), 8) + std::string(command.usage));
+  }
+}
+
+std::vector<std::string> VaultHelpLines() {
+  static constexpr std::string_view kHead[] = {
+      "Usage: pxvault OPTION [LIBFILE] [ICON+ICON+...]",
+      "Keeps ICN icon files in one library file. LIBFILE always gets the extension",
+      ".LIB and an icon name without an extension .ICN; names are upper-cased and",
+      "files are read and written in the current directory.",
+  };
+  static constexpr std::string_view kTail[] = {
+      "  --help     this text",
+      "  --version  the version of the suite",
+      "Exit code: 0 done; 1 the usage text or a library that cannot be opened;",
+      "otherwise the DOS error number of a failed file operation (\"Runtime error",
+      "N at PLACE.\").",
+  };
+  std::vector<std::string> lines(std::begin(kHead), std::end(kHead));
+  for (const VaultCommand& command : kCommands) {
+    lines.push_back("  " + Padded(Spelled(command, ", "), 9) + std::string(command.help));
+  }
+  lines.insert(lines.end(), std::begin(kTail), std::end(kTail));
+  return lines;
 }
 
 namespace {
-
-bool ChangesLibrary(VaultOption option) {
-  return option == VaultOption::kAdd || option == VaultOption::kDelete ||
-         option == VaultOption::kExtractRemove;
-}
 
 bool AnythingNamed(const std::string& path) {
   struct stat st;
@@ -56,9 +129,14 @@ int CreateEmptyLibrary(const std::string& path) {
 
 }  // namespace
 
-CommandResult RunCommand(Console& console, const CommandLine& command) {
+CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
+  const VaultCommand* entry = nullptr;
+  for (const VaultCommand& candidate : kCommands) {
+    if (candidate.option == command.option) entry = &candidate;
+  }
+  if (entry == nullptr) return CommandResult::Done();
   const std::string path = ResolveName(command.library);
-  const LockMode mode = ChangesLibrary(command.option) ? LockMode::kExclusive : LockMode::kShared;
+  const LockMode mode = entry->changes_library ? LockMode::kExclusive : LockMode::kShared;
   // Held for the whole command: the library, and the rebuild's temporary
   // file beside it, are this run's alone until it ends.
   FileLock lock;
@@ -70,7 +148,7 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
       std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
     });
     const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
-    if (!missing || command.option != VaultOption::kAdd) break;
+    if (!missing || !entry->creates_library) break;
     error = CreateEmptyLibrary(path);
     // Another run created it first. A name that stays taken but cannot be
     // opened (a symbolic link to nowhere) is not waited for without end.
@@ -99,27 +177,20 @@ CommandResult RunCommand(Console& console, const CommandLine& command) {
     console.Line();
     return CommandResult::Failed(DosResult::Fail(error, "open", command.library));
   }
-  if (ChangesLibrary(command.option)) {
+  if (entry->changes_library) {
     RemoveStaleTempFiles(DirectoryOf(path));
   }
-  if (command.option == VaultOption::kExtract || command.option == VaultOption::kExtractRemove) {
+  if (entry->extracts) {
     RemoveStaleTempFiles("");
   }
-  switch (command.option) {
-    case VaultOption::kAdd: return AddIcons(console, command, created);
-    case VaultOption::kDelete: return DeleteIcons(console, command);
-    case VaultOption::kList: return ListIcons(console, command);
-    case VaultOption::kExtract: return ExtractIcons(console, command);
-    case VaultOption::kExtractRemove: return ExtractAndRemoveIcons(console, command);
-  }
-  return CommandResult::Done();
+  return entry->run(console, command, created);
 }
 
 CommandResult RunVault(Console& console, std::span<const std::string> args) {
   console.Line(kVaultBanner);
-  std::optional<CommandLine> command = ParseCommandLine(args);
+  std::optional<VaultCommandLine> command = ParseVaultCommandLine(args);
   if (!command) {
-    ShowUsage(console);
+    ShowVaultUsage(console);
     return CommandResult::Refused();
   }
   return RunCommand(console, *command);

@@ -7,6 +7,7 @@
 
 #include "librarian/test_icons.h"
 #include "librarian/test_run.h"
+#include "librarian/test_usage.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -19,13 +20,7 @@ using px::testing::MakeLibrary;
 using px::testing::RunVaultForTest;
 using VaultCommandsTest = px::testing::TempDirTest;
 
-const std::string kUsage =
-    Lines({"", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
-           "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
-           "    -a      add icons to library", "    -d      delete icons from library",
-           "    -v,-l   view or list a directory of icons within library",
-           "    -e      extract icons from library",
-           "    -x      extract and remove icons from the library"});
+const std::string kUsage(px::testing::kVaultUsage);
 
 TEST_F(VaultCommandsTest, UsageForCommandLinesNotAccepted) {
   WriteBytes("ICONS.LIB", MakeLibrary({}));

@@ -37,7 +37,7 @@ bool FieldMatch(std::string_view pattern, std::string_view name) {
       if (p != '?' && p != ' ') return false;
       continue;
     }
-    if (p != '?' && Upper(p) != Upper(name[i])) return false;
+    if (p != '?' && AsciiUpper(p) != AsciiUpper(name[i])) return false;
   }
   return i >= name.size();
 }
@@ -63,9 +63,9 @@ std::string LookupKey(std::string_view name) {
     return field;
   };
   std::string key;
-  for (char c : trimmed(name_field)) key += Upper(c);
+  for (char c : trimmed(name_field)) key += AsciiUpper(c);
   key += '\0';
-  for (char c : trimmed(ext_field)) key += Upper(c);
+  for (char c : trimmed(ext_field)) key += AsciiUpper(c);
   return key;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/dos_error.h"
 
 namespace px::dos_path {
@@ -22,16 +23,6 @@ inline int LastError() { return DosErrorFromErrno(errno); }
 // refuses the open itself.
 inline bool ReadOnly(const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
 }
 
 // Splits "dir/name" into the directory part (with its slash, or empty) and the name.

@@ -25,17 +25,13 @@ std::string FileBatch::Resolve(std::string_view target) {
     if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
       while (dirent* entry = readdir(d)) {
         std::string name(entry->d_name);
-        std::string key = name;
-        for (char& c : key) c = Upper(c);
-        auto [at, added] = listing->second.try_emplace(key, name);
+        auto [at, added] = listing->second.try_emplace(AsciiUpperCase(name), name);
         if (!added && name < at->second) at->second = name;
       }
       closedir(d);
     }
   }
-  std::string key = base;
-  for (char& c : key) c = Upper(c);
-  auto [at, added] = listing->second.try_emplace(key, base);
+  auto [at, added] = listing->second.try_emplace(AsciiUpperCase(base), base);
   // An exact match wins over one of another case.
   if (!added && at->second != base && Exists(dir + base)) return dir + base;
   return dir + at->second;

@@ -1,6 +1,6 @@
 #include "platform/graphics_modes.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace px {
 namespace {
@@ -93,14 +93,6 @@ const AdapterEntry& EntryOf(Adapter adapter) {
   return kAdapters[0];
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const ModeInfo* FindMode(int driver, int mode) {
@@ -118,6 +110,15 @@ std::optional<Adapter> AdapterFromName(std::string_view name) {
 }
 
 std::string_view AdapterName(Adapter adapter) { return EntryOf(adapter).name; }
+
+std::string AdapterNames(std::string_view last_separator) {
+  std::string names;
+  for (const auto& entry : kAdapters) {
+    if (!names.empty()) names += &entry == std::end(kAdapters) - 1 ? last_separator : ", ";
+    names += entry.name;
+  }
+  return names;
+}
 
 bool AdapterShows(Adapter adapter, int driver, int mode) {
   if (FindMode(driver, mode) == nullptr) return false;

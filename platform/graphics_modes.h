@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The graphics adapters of the old PC, with BGI's published driver and mode
@@ -68,6 +69,9 @@ enum class Adapter { kCga, kMcga, kEga, kEga64, kEgaMono, kHerc, kAtt400, kVga, 
 // att400, vga, pc3270 (any case).
 std::optional<Adapter> AdapterFromName(std::string_view name);
 std::string_view AdapterName(Adapter adapter);
+// Every adapter's name in that order, joined by ", " and last_separator
+// before the last: "cga, mcga, ..., vga, pc3270".
+std::string AdapterNames(std::string_view last_separator = ", ");
 
 // Whether the adapter's real twin could show that driver's mode.
 bool AdapterShows(Adapter adapter, int driver, int mode);

@@ -29,7 +29,11 @@ class Machine {
   // Whether a mouse driver is resident (INT 33h vector set).
   bool mouse_present() const { return display_->has_mouse(); }
 
-  void Poll(PollKind kind) { display_->Poll(kind, *this); }
+  // Asks the host for input; what the program wrote is shown first.
+  void Poll(PollKind kind) {
+    console_.Flush();
+    display_->Poll(kind, *this);
+  }
 
   // INT 16h function 1: is a key waiting? Polls the host first.
   bool KeyPressed();

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/shown_stream.h"
+
 namespace px {
 namespace {
 
@@ -60,6 +62,25 @@ TEST(Machine, ReadKeyWaitsByPollingAndGivesZeroThenTheScanCode) {
   EXPECT_EQ(rig.display->kinds.size(), 5u);
   EXPECT_EQ(rig.machine->ReadKey(), 0x4B);
   EXPECT_EQ(rig.display->kinds.size(), 5u);
+}
+
+TEST(Machine, WhatWasWrittenIsShownBeforeItWaitsForInput) {
+  px::testing::ShownStream stream;
+  auto owned = std::make_unique<FakeDisplay>(/*keyboard=*/true);
+  FakeDisplay* display = owned.get();
+  Machine machine(Adapter::kVga, std::move(owned), Console(stream.out));
+  std::vector<std::string> shown_at_poll;
+  display->on_poll = [&](int poll, Machine& polled) {
+    shown_at_poll.push_back(stream.shown());
+    if (poll == 1) polled.console().Line("Press a key to exit.");
+    if (poll == 2) polled.keys().Push({'k', 0x25});
+  };
+  machine.console().Line("Converting icon 1 of 1");
+  EXPECT_EQ(machine.ReadKey(), 'k');
+  EXPECT_EQ(shown_at_poll, (std::vector<std::string>{
+                               "Converting icon 1 of 1\r\n",
+                               "Converting icon 1 of 1\r\nPress a key to exit.\r\n",
+                           }));
 }
 
 TEST(Machine, WithNoKeyboardNothingWaitsForAKey) {

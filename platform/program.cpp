@@ -12,20 +12,13 @@
 
 namespace px {
 
-void Console::Line(std::string_view text) {
-  *out_ << text << "\r\n";
-  out_->flush();
-}
+void Console::Line(std::string_view text) { *out_ << text << "\r\n"; }
 
-void Console::Text(std::string_view text) {
-  *out_ << text;
-  out_->flush();
-}
+void Console::Text(std::string_view text) { *out_ << text; }
 
-void Console::Return() {
-  *out_ << '\r';
-  out_->flush();
-}
+void Console::Return() { *out_ << '\r'; }
+
+void Console::Flush() { out_->flush(); }
 
 std::string Console::Shown(std::string_view text) const {
   std::string shown(text);
@@ -62,6 +55,7 @@ void RuntimeErrorStop(Console& console, const DosResult& failure) {
   }
   line += '.';
   console.Line(line);
+  console.Flush();
   Halt(failure.error());
 }
 

@@ -13,12 +13,15 @@
 namespace px {
 
 // Standard output as the programs write it: every line ends with CR LF.
+// Nothing is flushed a line: the machine flushes before it waits for input,
+// the run-time error stop before it ends the program, the C++ run-time at exit.
 class Console {
  public:
   explicit Console(std::ostream& out) : out_(&out) {}
   void Line(std::string_view text = {});  // text, CR, LF
   void Text(std::string_view text);       // text alone
   void Return();                          // CR without LF
+  void Flush();
   std::ostream& stream() { return *out_; }
 
   // Text that comes from files (names, descriptions) as it is shown: on a

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "tests/support/shown_stream.h"
+
 namespace px {
 namespace {
 
@@ -16,6 +18,24 @@ TEST(Console, LinesEndWithCarriageReturnAndLineFeed) {
   console.Return();
   console.Line();
   EXPECT_EQ(out.str(), "Creating ICONS.LIB\r\n\r\nExtracting A.ICN . . .\r\r\n");
+}
+
+TEST(Console, HandsTextOnOnlyWhenFlushedOrAtTheStop) {
+  px::testing::ShownStream stream;
+  Console console(stream.out);
+  console.Line("Listing of ICONS.LIB");
+  console.Text("Extracting A.ICN . . .");
+  console.Return();
+  EXPECT_EQ(stream.shown(), "") << "no flush a line";
+  console.Flush();
+  EXPECT_EQ(stream.shown(), "Listing of ICONS.LIB\r\nExtracting A.ICN . . .\r");
+
+  console.Line("Deleting A.ICN . . .");
+  ExitChain chain;
+  RunProgram(chain, [&]() -> int { RuntimeErrorStop(console, DosResult::Fail(5, "open", "B")); });
+  EXPECT_EQ(stream.shown(),
+            "Listing of ICONS.LIB\r\nExtracting A.ICN . . .\rDeleting A.ICN . . .\r\n"
+            "Runtime error 5 at open B.\r\n");
 }
 
 TEST(RuntimeErrorStop, ReportsAndEndsWithTheErrorNumber) {

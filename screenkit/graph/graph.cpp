@@ -58,6 +58,10 @@ int Graph::RegisterBGIdriver(int driver) {
   return driver;
 }
 
+void Graph::RegisterLinkedDrivers() {
+  for (int driver : kLinkedDrivers) RegisterBGIdriver(driver);
+}
+
 void Graph::DetectGraph(int& driver, int& mode) {
   const DetectedMode detected = DetectAdapter(machine_.adapter());
   driver = detected.driver;
@@ -193,6 +197,16 @@ void Graph::SetWriteMode(int mode) {
 Graph::Area Graph::ClipArea() const {
   if (s_.viewport.clip) return {s_.viewport.x1, s_.viewport.y1, s_.viewport.x2, s_.viewport.y2};
   return {0, 0, s_.mode->width - 1, s_.mode->height - 1};
+}
+
+Graph::Area Graph::ScreenArea(int x1, int y1, int x2, int y2) const {
+  int ax1 = s_.viewport.x1 + Clamp16(x1);
+  int ay1 = s_.viewport.y1 + Clamp16(y1);
+  int ax2 = s_.viewport.x1 + Clamp16(x2);
+  int ay2 = s_.viewport.y1 + Clamp16(y2);
+  if (ax1 > ax2) std::swap(ax1, ax2);
+  if (ay1 > ay2) std::swap(ay1, ay2);
+  return {ax1, ay1, ax2, ay2};
 }
 
 void Graph::ClearDevice() {

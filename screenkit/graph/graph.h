@@ -57,6 +57,11 @@ struct ViewPortType {
   bool clip = true;
 };
 
+// The driver images linked into the suite's programs, in the order they
+// register them: CGA (CGA, MCGA), EGAVGA (EGA, EGA64, EGA monochrome, VGA),
+// HERC, ATT and PC3270. No IBM 8514 driver is linked in.
+inline constexpr int kLinkedDrivers[] = {kCGA, kEGA, kHercMono, kATT400, kPC3270};
+
 class Graph {
  public:
   explicit Graph(Machine& machine);
@@ -65,6 +70,8 @@ class Graph {
   // EGA64, EGAMono and VGA; HERC; ATT; PC3270). Returns the driver number, or a
   // negative GraphError.
   int RegisterBGIdriver(int driver);
+  // Registers every driver of kLinkedDrivers; the results are not looked at.
+  void RegisterLinkedDrivers();
   // The machine's adapter: its driver and highest mode.
   void DetectGraph(int& driver, int& mode);
   // Starts a mode: screen cleared, whole-screen viewport, defaults. kDetect
@@ -158,9 +165,12 @@ class Graph {
   void RequireInit() const;
   void ResetSettings();
   Area ClipArea() const;
+  // The rectangle with corners (x1, y1) and (x2, y2) in viewport coordinates,
+  // as screen pixels with its corners in order: left top, right bottom.
+  Area ScreenArea(int x1, int y1, int x2, int y2) const;
   uint8_t MaskColour(int colour) const;
   void DrawLine(int x1, int y1, int x2, int y2, bool xor_mode);
-  void DrawRectangle(int x1, int y1, int x2, int y2, bool xor_mode);
+  void DrawRectangle(const Area& area, bool xor_mode);
   bool xor_lines() const { return (s_.write_mode & 1) != 0; }
 
   Machine& machine_;

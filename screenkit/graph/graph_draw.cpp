@@ -82,9 +82,8 @@ void Graph::DrawLine(int x1, int y1, int x2, int y2, bool xor_mode) {
 
 // The sides are one pixel short at both ends, so each corner belongs to the
 // top or bottom line only.
-void Graph::DrawRectangle(int x1, int y1, int x2, int y2, bool xor_mode) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+void Graph::DrawRectangle(const Area& area, bool xor_mode) {
+  const auto [x1, y1, x2, y2] = area;
   if (x1 == x2 || y1 == y2) {
     DrawLine(x1, y1, x2, y2, xor_mode);
     return;
@@ -106,20 +105,12 @@ void Graph::Line(int x1, int y1, int x2, int y2) {
 
 void Graph::Rectangle(int x1, int y1, int x2, int y2) {
   RequireInit();
-  const int ox = s_.viewport.x1;
-  const int oy = s_.viewport.y1;
-  DrawRectangle(ox + Clamp16(x1), oy + Clamp16(y1), ox + Clamp16(x2), oy + Clamp16(y2),
-                xor_lines());
+  DrawRectangle(ScreenArea(x1, y1, x2, y2), xor_lines());
 }
 
 void Graph::Bar(int x1, int y1, int x2, int y2) {
   RequireInit();
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
+  auto [ax1, ay1, ax2, ay2] = ScreenArea(x1, y1, x2, y2);
   const Area a = ClipArea();
   ax1 = std::max(ax1, a.x1);
   ay1 = std::max(ay1, a.y1);
@@ -151,14 +142,10 @@ void Graph::Bar(int x1, int y1, int x2, int y2) {
 void Graph::Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
   RequireInit();
   Bar(x1, y1, x2, y2);
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
+  const Area area = ScreenArea(x1, y1, x2, y2);
+  const auto [ax1, ay1, ax2, ay2] = area;
   const int d = Clamp16(depth);
-  DrawRectangle(ax1, ay1, ax2, ay2, false);
+  DrawRectangle(area, false);
   if (top) {
     DrawLine(ax1, ay1, ax1 + d, ay1 - d, false);
     DrawLine(ax1 + d, ay1 - d, ax2 + d, ay1 - d, false);

@@ -31,12 +31,7 @@ unsigned Graph::ImageSize(int x1, int y1, int x2, int y2) {
 
 void Graph::GetImage(int x1, int y1, int x2, int y2, uint8_t* bitmap) {
   RequireInit();
-  int ax1 = s_.viewport.x1 + Clamp16(x1);
-  int ay1 = s_.viewport.y1 + Clamp16(y1);
-  int ax2 = s_.viewport.x1 + Clamp16(x2);
-  int ay2 = s_.viewport.y1 + Clamp16(y2);
-  if (ax1 > ax2) std::swap(ax1, ax2);
-  if (ay1 > ay2) std::swap(ay1, ay2);
+  const auto [ax1, ay1, ax2, ay2] = ScreenArea(x1, y1, x2, y2);
   const int width = ax2 - ax1 + 1;
   const int height = ay2 - ay1 + 1;
   const PixelLayout layout = s_.mode->layout;

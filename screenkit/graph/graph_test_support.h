@@ -17,7 +17,7 @@ namespace px::testing {
 struct GraphBench {
   explicit GraphBench(Adapter adapter = Adapter::kVga)
       : machine(adapter, std::make_unique<NullDisplay>(), Console(console)), graph(machine) {
-    for (int driver : {kCGA, kEGA, kHercMono, kATT400, kPC3270}) graph.RegisterBGIdriver(driver);
+    graph.RegisterLinkedDrivers();
   }
 
   // Starts the mode; the test fails loudly if it cannot.

@@ -104,8 +104,7 @@ class TestScreen {
       : machine_(Adapter::kVga, std::move(display), Console(console_text_)),
         graph_(machine_),
         mouse_(machine_) {
-    for (int driver : {kCGA, kEGA, kVGA, kHercMono, kATT400, kPC3270})
-      graph_.RegisterBGIdriver(driver);
+    graph_.RegisterLinkedDrivers();
     int driver = kVGA;
     int mode = kVGAHi;
     graph_.InitGraph(driver, mode, "");

@@ -1,5 +1,7 @@
 #include "screenkit/text/text.h"
 
+#include "platform/ascii.h"
+
 namespace px {
 
 std::string UpperCase(std::string_view text) { return UpperFrom(text, 1); }
@@ -7,13 +9,13 @@ std::string UpperCase(std::string_view text) { return UpperFrom(text, 1); }
 std::string UpperFrom(std::string_view text, int start) {
   std::string result(text);
   for (size_t i = start < 1 ? 0 : static_cast<size_t>(start - 1); i < result.size(); ++i) {
-    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
+    result[i] = AsciiUpper(result[i]);
   }
   return result;
 }
 
 std::string StripChar(std::string_view text, char mode, char ch) {
-  char m = mode >= 'a' && mode <= 'z' ? static_cast<char>(mode - 'a' + 'A') : mode;
+  const char m = AsciiUpper(mode);
   std::string result(text);
   auto strip_leading = [&] {
     size_t n = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "librarian/test_icons.h"
+#include "librarian/test_usage.h"
 #include "platform/temp_files.h"
 #include "tests/e2e/vault_process.h"
 #include "tests/support/temp_dir.h"
@@ -20,7 +21,7 @@ using px::testing::MakeLibrary;
 using px::testing::RunPxvault;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kBanner = "PIXELLARY Library Manager 1.1\r\n";
+const std::string kBanner(px::testing::kVaultBannerLine);
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
@@ -28,13 +29,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-const std::string kUsage =
-    Lines({"", "Usage : PXVAULT [options] [libfile] [iconfiles]", "",
-           "Sample: PXVAULT -a library.lib icon1<.icn>+icon2<.icn>+. . .iconN<.icn>", "", "Options",
-           "    -a      add icons to library", "    -d      delete icons from library",
-           "    -v,-l   view or list a directory of icons within library",
-           "    -e      extract icons from library",
-           "    -x      extract and remove icons from the library"});
+const std::string kUsage(px::testing::kVaultUsage);
 
 const std::string kColumns =
     Lines({"Icon Name             Size         Extended Title",
