@@ -40,6 +40,8 @@ fail() {
 
 mkdir "$work/run" && cd "$work/run" || exit 1
 unset SDL_VIDEODRIVER
+# Recovery copies go to the test's directory, never to the user's.
+export XDG_STATE_HOME="$work/state"
 # The sanitizer build's leak check would turn SDL's and X11's caches, kept to
 # the end of the process, into a failing exit code.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
