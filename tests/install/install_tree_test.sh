@@ -108,13 +108,17 @@ printf '%s\n' 'click 200 40' 'key s' 'type DOT' 'key enter' 'type One dot' 'key 
   'key q' 'key y' 'key enter' >dot.play
 pixellary-play dot.play || fail "pixellary-play: exit $?"
 [ "$(stat -c %s DOT.ICS)" = 2530 ] || fail "pixellary-play saved no DOT.ICS"
-set +e
-pixellary >editor.out 2>&1
-code=$?
-set -e
-if [ "$code" != 1 ] || ! grep -q "requires a mouse" editor.out; then
-  fail "pixellary without a display: exit $code, $(cat editor.out)"
-fi
+# The editor alone and as the desktop entry starts it, with the icon's full
+# path: without a display both end for want of a mouse.
+for args in "" "$work/job/APP16.ICS"; do
+  set +e
+  (cd / && pixellary ${args:+"$args"}) >editor.out 2>&1
+  code=$?
+  set -e
+  if [ "$code" != 1 ] || ! grep -q "requires a mouse" editor.out || grep -q Usage editor.out; then
+    fail "pixellary $args without a display: exit $code, $(cat editor.out)"
+  fi
+done
 if [[ " ${programs[*]} " == *" pxpng "* ]]; then
   pxpng export --scale=2 APP16.ICS || fail "pxpng export: exit $?"
   [ "$(png_size APP16.png)" = "32 x 32" ] || fail "pxpng export --scale=2: $(png_size APP16.png)"
