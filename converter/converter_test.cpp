@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include <stdexcept>
 
 #include "converter/test_usage.h"
+#include "platform/host_files.h"
 #include "screenkit/graph/image_block.h"
+#include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -93,6 +96,8 @@ void ExpectIconImage(const ImagePixels& image, int width, int height,
 const std::string kUsage(testing::kReglyphUsage);
 
 using ConverterTest = testing::TempDirTest;
+using Names = std::vector<std::string>;
+using testing::RecordingFiles;
 
 TEST_F(ConverterTest, UsageWhenNothingIsNamedOrMatched) {
   WriteBytes("A.ICS", IcsBytes(2, 2, ""));
@@ -333,7 +338,7 @@ TEST_F(ConverterTest, AFailingFileStopsTheRunAfterTheFilesBeforeIt) {
       EXPECT_FALSE(Exists("B.ICN")) << "nothing is written for B";
     }
     for (const std::string& name : Listing()) {
-      EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+      EXPECT_EQ(name.find(".pxtmp"), std::string::npos) << name << " left behind";
     }
   }
 }
@@ -405,6 +410,55 @@ TEST_F(ConverterTest, PatternWithADirectoryReadsThereAndWritesHere) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "icons"}));
   EXPECT_EQ(ReadIcn("A.ICN", Adapter::kVga).header.description.text(), "from icons");
   EXPECT_FALSE(Exists("icons/A.ICN"));
+}
+
+TEST_F(ConverterTest, AFailedWriteOrFlushKeepsOnlyTheFilesPutInPlaceBeforeIt) {
+  struct Case {
+    const char* what;
+    int fail_write;
+    int fail_flush;
+    std::string line;
+    Names made;  // ICN files written by the run
+    Names events;
+  };
+  const Case cases[] = {
+      {"B's write",
+       2,
+       0,
+       "Runtime error 101 at write B.ICN.",
+       {"A.ICN"},
+       {"create .A.ICN.PID-0.pxtmp", "create .B.ICN.PID-1.pxtmp", "rename .A.ICN.PID-0.pxtmp A.ICN",
+        "remove .B.ICN.PID-1.pxtmp"}},
+      {"the flush before the renames",
+       0,
+       1,
+       "Runtime error 101 at close A.ICN.",
+       {},
+       {"create .A.ICN.PID-0.pxtmp", "create .B.ICN.PID-1.pxtmp", "create .C.ICN.PID-2.pxtmp",
+        "remove .A.ICN.PID-0.pxtmp", "remove .B.ICN.PID-1.pxtmp", "remove .C.ICN.PID-2.pxtmp"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Listing()) std::filesystem::remove(name);
+    for (const char* name : {"A.ICS", "B.ICS", "C.ICS"}) WriteBytes(name, IcsBytes(2, 2, ""));
+    WriteBytes("B.ICN", {1, 2, 3});
+    RecordingFiles files;
+    files.fail_write = c.fail_write;
+    files.fail_flush = c.fail_flush;
+    Rig rig;
+    int code = 0;
+    {
+      ScopedHostFiles scoped(files);
+      code = rig.Run({"*.ICS"});
+    }
+    EXPECT_EQ(code, 101) << c.what;
+    EXPECT_EQ(rig.out.str(), c.line + "\r\n") << c.what;
+    EXPECT_EQ(files.events, c.events) << c.what;
+    EXPECT_EQ(ReadBytes("B.ICN"), (std::vector<uint8_t>{1, 2, 3})) << c.what;
+    Names listing = {"A.ICS", "B.ICN", "B.ICS", "C.ICS"};
+    listing.insert(listing.end(), c.made.begin(), c.made.end());
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(Listing(), listing) << c.what << ": no temporary file left";
+  }
 }
 
 }  // namespace

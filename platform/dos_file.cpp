@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 
 namespace px {
 
@@ -67,7 +68,7 @@ std::string ResolveName(std::string_view name) {
 }
 
 DosFile::~DosFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Host().Close(fd_);
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
@@ -77,7 +78,7 @@ DosFile::DosFile(DosFile&& other) noexcept
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Host().Close(fd_);
     fd_ = other.fd_;
     regular_ = other.regular_;
     name_ = std::move(other.name_);
@@ -96,12 +97,12 @@ int DosFile::Open(const std::string& path, int flags) {
     return kDosAccessDenied;  // checked before O_TRUNC can touch the file
   }
   // Non-blocking, so that the open of a FIFO returns at once to be refused.
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  int fd = Host().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return OpenError(path);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
       ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
-    ::close(fd);
+    Host().Close(fd);
     // A directory or FIFO is not a file; a read-only file is not for writing.
     return kDosAccessDenied;
   }
@@ -119,9 +120,9 @@ int DosFile::CreateExact(const std::string& path) {
   if (fd_ >= 0) static_cast<void>(Close());  // as in Open
   // A file of our own making, next to nothing else: created new, and a stale
   // one of the same name (left by a killed run) replaced.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && Host().Unlink(path.c_str()) == 0) {
+    fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
   if (fd < 0) return OpenError(path);
   fd_ = fd;
@@ -143,7 +144,7 @@ int DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONL
 int DosFile::Read(std::span<uint8_t> data, size_t* count) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::read(fd_, data.data() + done, data.size() - done);
+    ssize_t n = Host().Read(fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *count = done;
@@ -166,7 +167,7 @@ int DosFile::ReadExact(std::span<uint8_t> data) {
 int DosFile::WriteExact(std::span<const uint8_t> data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+    ssize_t n = Host().Write(fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
@@ -209,7 +210,7 @@ int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bo
   *read_failed = false;
   auto from = static_cast<off_t>(offset);
   while (count > 0) {
-    ssize_t n = ::copy_file_range(source.fd_, &from, fd_, nullptr, count, 0);
+    ssize_t n = Host().CopyFileRange(source.fd_, &from, fd_, nullptr, count, 0);
     if (n > 0) {
       count -= static_cast<uint64_t>(n);
       continue;
@@ -242,12 +243,12 @@ int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bo
 int DosFile::Truncate() {
   uint64_t at = 0;
   if (int error = Position(&at); error != kDosOk) return error;
-  if (::ftruncate(fd_, static_cast<off_t>(at)) != 0) return LastError();
+  if (Host().Ftruncate(fd_, static_cast<off_t>(at)) != 0) return LastError();
   return kDosOk;
 }
 
 int DosFile::Sync() {
-  if (::fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
+  if (Host().Fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
   return kDosOk;
 }
 
@@ -255,9 +256,9 @@ void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
   struct stat st;
   if (fstat(fd_, &st) != 0) return;
   bool kept = st.st_uid == owner && st.st_gid == group;
-  if (!kept) kept = ::fchown(fd_, owner, group) == 0;
-  if (!kept) ::fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
-  ::fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
+  if (!kept) kept = Host().Fchown(fd_, owner, group) == 0;
+  if (!kept) Host().Fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
+  Host().Fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
 }
 
 bool DosFile::SameFileAs(const std::string& path) const {
@@ -274,7 +275,7 @@ void DosFile::StartWriteback() {
 
 int DosFile::Close() {
   if (fd_ < 0) return kDosOk;
-  int result = ::close(fd_);
+  int result = Host().Close(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR)
     return errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError();

@@ -13,6 +13,7 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
+#include "platform/host_files.h"
 
 namespace px::dos_path {
 
@@ -61,10 +62,10 @@ inline int OpenError(const std::string& path) {
 // that cannot be opened for reading (write and search permission only) cannot
 // be flushed by this process at all; a flush that fails is a write error.
 inline int SyncDirectoryOf(const std::string& dir) {
-  int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir_fd = Host().Open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir_fd < 0) return kDosOk;
-  int error = ::fsync(dir_fd) != 0 && errno != EINVAL ? kDosShortWrite : kDosOk;
-  ::close(dir_fd);
+  int error = Host().Fsync(dir_fd) != 0 && errno != EINVAL ? kDosShortWrite : kDosOk;
+  Host().Close(dir_fd);
   return error;
 }
 

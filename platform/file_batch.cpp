@@ -8,6 +8,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_sync.h"
+#include "platform/host_files.h"
 #include "platform/temp_files.h"
 
 namespace px {

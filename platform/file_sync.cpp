@@ -7,13 +7,15 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/host_files.h"
+
 namespace px {
 namespace {
 
 constexpr int kNotDone = 1;  // no flush gives a positive result
 constexpr unsigned kRingEntries = 256;
 
-int PlainFlush(const DosFile& file) { return ::fdatasync(file.handle()) == 0 ? 0 : -errno; }
+int PlainFlush(const DosFile& file) { return Host().Fdatasync(file.handle()) == 0 ? 0 : -errno; }
 
 }  // namespace
 
@@ -29,7 +31,7 @@ FileSync::~FileSync() {
 
 int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
   std::vector<int> results(files.size(), kNotDone);
-  if (files.size() > 1 && !ring_ && !ring_refused_) {
+  if (files.size() > 1 && !ring_ && !ring_refused_ && !HostFilesReplaced()) {
     // The kernel may offer no ring: too old, or refused to this process.
     auto ring = std::make_unique<Ring>();
     if (io_uring_queue_init(kRingEntries, &ring->ring, 0) == 0) {
@@ -38,7 +40,7 @@ int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
       ring_refused_ = true;
     }
   }
-  if (files.size() > 1 && ring_) {
+  if (files.size() > 1 && ring_ && !HostFilesReplaced()) {
     io_uring* ring = &ring_->ring;
     for (size_t start = 0; start < files.size(); start += kRingEntries) {
       size_t end = std::min<size_t>(files.size(), start + kRingEntries);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "platform/temp_files.h"
 
 namespace px {
@@ -83,7 +84,7 @@ int PendingFile::Finish() {
 
 int PendingFile::RenameOverTarget() {
   if (temp_.empty()) return kDosAccessDenied;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
+  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
   guard_.Release();
   temp_.clear();
   return kDosOk;
@@ -96,9 +97,9 @@ int PendingFile::RenameToNewTarget() {
     if (errno != EINVAL && errno != ENOSYS) return LastError();
     // No RENAME_NOREPLACE on this file system: a hard link is made only
     // where no file is either.
-    if (::link(temp_.c_str(), target_.c_str()) != 0)
+    if (Host().Link(temp_.c_str(), target_.c_str()) != 0)
       return errno == EEXIST ? kDosFileExists : LastError();
-    ::unlink(temp_.c_str());
+    Host().Unlink(temp_.c_str());
   }
   guard_.Release();
   temp_.clear();
@@ -121,7 +122,7 @@ void PendingFile::Abandon() {
   finished_ = false;
   static_cast<void>(file_.Close());  // the file is removed: its close error does not matter
   if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
+    Host().Unlink(temp_.c_str());
     temp_.clear();
   }
   guard_.Release();

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+// A file layer for tests, over the real files of the test's directory: it
+// records every create, rename and remove, and can make the Nth write or the
+// Nth flush fail as a full or failing disk would. Put in place with
+// ScopedHostFiles; counts start at 1 from then on, and 0 fails nothing.
+namespace px::testing {
+
+class RecordingFiles : public HostFiles {
+ public:
+  int fail_write = 0;  // this write (or copy between files) fails with ENOSPC, writing nothing
+  int fail_flush = 0;  // this flush (fsync or fdatasync of a file, syncfs) fails with EIO
+
+  // "create NAME", "rename FROM TO", "link FROM TO", "remove NAME", in order, with this
+  // process's id in temporary names shown as PID.
+  std::vector<std::string> events;
+  int writes = 0;
+  int flushes = 0;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    const int fd = HostFiles::Open(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) != 0) events.push_back("create " + Shown(path));
+    return fd;
+  }
+  ssize_t Write(int fd, const void* data, size_t count) override {
+    if (++writes == fail_write) return Fail(ENOSPC);
+    return HostFiles::Write(fd, data, count);
+  }
+  // A copy between files is a write too.
+  ssize_t CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset, size_t count,
+                        unsigned flags) override {
+    if (++writes == fail_write) return Fail(ENOSPC);
+    return HostFiles::CopyFileRange(from_fd, from_offset, to_fd, to_offset, count, flags);
+  }
+  int Fsync(int fd) override {
+    struct stat st {};
+    // A directory's fsync makes its renames durable; it flushes no data.
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return HostFiles::Fsync(fd);
+    if (++flushes == fail_flush) return Fail(EIO);
+    return HostFiles::Fsync(fd);
+  }
+  int Fdatasync(int fd) override {
+    if (++flushes == fail_flush) return Fail(EIO);
+    return HostFiles::Fdatasync(fd);
+  }
+  int Syncfs(int fd) override {
+    if (++flushes == fail_flush) return Fail(EIO);
+    return HostFiles::Syncfs(fd);
+  }
+  int Rename(const char* from, const char* to) override {
+    const int result = HostFiles::Rename(from, to);
+    if (result == 0) events.push_back("rename " + Shown(from) + " " + Shown(to));
+    return result;
+  }
+  int Link(const char* from, const char* to) override {
+    const int result = HostFiles::Link(from, to);
+    if (result == 0) events.push_back("link " + Shown(from) + " " + Shown(to));
+    return result;
+  }
+  int Unlink(const char* path) override {
+    const int result = HostFiles::Unlink(path);
+    if (result == 0) events.push_back("remove " + Shown(path));
+    return result;
+  }
+
+ private:
+  static int Fail(int error) {
+    errno = error;
+    return -1;
+  }
+  static std::string Shown(const std::string& path) {
+    std::string shown = path;
+    const std::string pid = std::to_string(::getpid());
+    for (size_t at = shown.find(pid); at != std::string::npos; at = shown.find(pid, at)) {
+      shown.replace(at, pid.size(), "PID");
+    }
+    return shown;
+  }
+};
+
+}  // namespace px::testing
