@@ -50,7 +50,7 @@ trap 'exit 143' TERM
 
 # -displayfd: Xvfb chooses a free display number and writes it once it
 # accepts connections.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$screen" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$dir/display" ] && break
@@ -70,19 +70,29 @@ fi
 number=$(tr -d '[:space:]' <"$dir/display")
 if [ -n "$manager" ]; then
   # Its own empty configuration folder, so the user's settings play no part.
-  env -u WAYLAND_DISPLAY DISPLAY=":$number" XDG_CONFIG_HOME="$dir/config" \
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-  wm_pid=$!
-  # A window manager announces itself on the root window once it runs.
-  for _ in $(seq 1 100); do
-    DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    if ! kill -0 "$wm_pid" 2>/dev/null; then
+  # On a busy machine openbox may fail to reach a server that has just come
+  # up; it is started again, up to three times.
+  for attempt in 1 2 3; do
+    env -u WAYLAND_DISPLAY DISPLAY=":$number" XDG_CONFIG_HOME="$dir/config" \
+      openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    # A window manager announces itself on the root window once it runs.
+    for _ in $(seq 1 100); do
+      DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$wm_pid" 2>/dev/null; then
+      break
+    fi
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=
+    if [ "$attempt" -eq 3 ]; then
       echo "xvfb-run.sh: openbox did not start:" >&2
       cat "$dir/openbox.log" >&2
-      wm_pid=
       exit 1
     fi
-    sleep 0.1
+    sleep 0.5
   done
 fi
 env -u WAYLAND_DISPLAY DISPLAY=":$number" "$@"
