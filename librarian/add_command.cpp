@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "iconfile/icon_files.h"
 #include "iconfile/library_header.h"
+#include "librarian/block_writer.h"
 #include "librarian/library_appender.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/little_endian.h"
+#include "platform/pending_file.h"
 
 namespace px {
 
@@ -83,6 +86,73 @@ CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool c
     }
   }
   if (DosResult status = library.Finish(); !status.ok()) return CommandResult::Failed(status);
+  return CommandResult::Done();
+}
+
+std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultCommandLine& command,
+                                                  const std::string& path) {
+  const std::string& name = command.library;
+  std::vector<std::string> lines;  // shown once the library is in place
+  bool begun = false;
+  auto show = [&] {
+    console.Line();
+    console.Line("Creating " + name);
+    if (!begun) return;
+    console.Line();
+    for (const std::string& line : lines) console.Line(line);
+  };
+  auto fail = [&](DosResult status) {
+    show();
+    return CommandResult::Failed(std::move(status));
+  };
+  PendingFile pending;
+  DosFile& file = pending.file();
+  LibraryHeader header = LibraryHeader::New();
+  if (int error = pending.BeginResolved(path); error != kDosOk)
+    return fail(DosResult::Fail(error, "create", name));
+  BlockWriter writer(file);
+  if (int error = writer.Write(header.Serialize()); error != kDosOk)
+    return fail(DosResult::Fail(error, "create", name));
+  begun = true;
+  std::optional<DosResult> failure;
+  std::vector<uint8_t> bytes;
+  for (const std::string& icon : command.icons) {
+    IconFileState state = IconFileState::kMissing;
+    if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
+      lines.push_back("Adding " + icon + ". . .");
+      failure = status;
+      break;
+    }
+    if (state == IconFileState::kMissing) {
+      lines.push_back("File " + icon + " does not exist.");
+    } else if (state == IconFileState::kNotRegular) {
+      lines.push_back("File " + icon + " is not a regular file; not added.");
+    } else if (state == IconFileState::kNotIcn) {
+      lines.push_back("File " + icon + " is not an ICN file; not added.");
+    } else if (header.member_count >= kMaxMemberCount) {
+      lines.push_back("File " + icon + " not added: " + name + " already holds 65535 icons.");
+    } else {
+      lines.push_back("Adding " + icon + ". . .");
+      if (int error = writer.Write(bytes); error != kDosOk) {
+        failure = DosResult::Fail(error, "write", name);
+        break;
+      }
+      ++header.member_count;
+    }
+  }
+  // The count goes over the header; after a failure the library has no
+  // members and nothing after its header.
+  const uint16_t count = failure ? 0 : header.member_count;
+  header.member_count = count;
+  int error = writer.Flush();
+  if (error == kDosOk && (count != 0 || failure)) error = file.Seek(0);
+  if (error == kDosOk && (count != 0 || failure)) error = file.WriteExact(header.Serialize());
+  if (error == kDosOk && failure) error = file.Truncate();
+  if (error == kDosOk) error = pending.Commit(/*replace=*/false);
+  if (failure) return fail(*failure);
+  if (error == kDosFileExists) return std::nullopt;
+  if (error != kDosOk) return fail(DosResult::Fail(error, "create", name));
+  show();
   return CommandResult::Done();
 }
 

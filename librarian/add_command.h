@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +26,14 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
 // are not whole ICN files and files beyond the 65,535th member are each
 // reported and skipped.
 CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool created);
+
+// -A on a library that does not exist (path resolved): the header and every
+// member go to a temporary file beside it, flushed once and put in place only
+// where still no file is. A file that exists but cannot be read stops the run
+// with a library of no members made, as AddIcons would leave it. nullopt, with
+// nothing shown, when another run made the library meanwhile: the caller adds
+// to that one under its lock.
+std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultCommandLine& command,
+                                                  const std::string& path);
 
 }  // namespace px

@@ -4,14 +4,12 @@
 
 #include <iostream>
 
-#include "iconfile/library_header.h"
 #include "librarian/add_command.h"
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
 #include "librarian/list_command.h"
 #include "platform/ascii.h"
 #include "platform/file_lock.h"
-#include "platform/pending_file.h"
 #include "platform/temp_files.h"
 
 namespace px {
@@ -117,16 +115,6 @@ bool AnythingNamed(const std::string& path) {
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
-// A new library of no members, put in place only where no file is: a run
-// that made one meanwhile wins (kDosFileExists), and its library is used.
-int CreateEmptyLibrary(const std::string& path) {
-  PendingFile pending;
-  if (int error = pending.BeginResolved(path); error != kDosOk) return error;
-  if (int error = pending.file().WriteExact(LibraryHeader::New().Serialize()); error != kDosOk)
-    return error;
-  return pending.Commit(/*replace=*/false);
-}
-
 }  // namespace
 
 CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
@@ -140,7 +128,6 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   // Held for the whole command: the library, and the rebuild's temporary
   // file beside it, are this run's alone until it ends.
   FileLock lock;
-  bool created = false;
   int taken = 0;
   int error = kDosOk;
   while (true) {
@@ -149,16 +136,18 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
     });
     const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
     if (!missing || !entry->creates_library) break;
-    error = CreateEmptyLibrary(path);
-    // Another run created it first. A name that stays taken but cannot be
-    // opened (a symbolic link to nowhere) is not waited for without end.
-    if (error == kDosFileExists && ++taken < 3) continue;
-    if (error != kDosOk) {
+    // A new library is written whole and put in place where no file is; when
+    // another run made one first, this run adds to it under the lock. A name
+    // that stays taken but cannot be opened (a symbolic link to nowhere) is
+    // not waited for without end.
+    RemoveStaleTempFiles(DirectoryOf(path));
+    if (std::optional<CommandResult> result = AddIconsToNewLibrary(console, command, path))
+      return *result;
+    if (++taken >= 3) {
       console.Line();
       console.Line("Creating " + command.library);
-      return CommandResult::Failed(DosResult::Fail(error, "create", command.library));
+      return CommandResult::Failed(DosResult::Fail(kDosFileExists, "create", command.library));
     }
-    created = true;
   }
   if (error == kDosNotRegularFile) {
     console.Line();
@@ -183,7 +172,7 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   if (entry->extracts) {
     RemoveStaleTempFiles("");
   }
-  return entry->run(console, command, created);
+  return entry->run(console, command, /*created=*/false);
 }
 
 CommandResult RunVault(Console& console, std::span<const std::string> args) {
