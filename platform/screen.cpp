@@ -38,24 +38,38 @@ void Screen::SetGraphicsMode(int width, int height, const std::array<uint32_t, 1
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   ++version_;
   changed_.assign(1, {0, 0, width, height});
+  hit_ = HitArea(0);
+}
+
+PixelRect Screen::HitArea(size_t index) const {
+  for (size_t i = 0; i < index; ++i) {
+    if (Near(changed_[i], changed_[index])) return {};
+  }
+  return changed_[index];
 }
 
 void Screen::Touch(const PixelRect& area) {
   ++version_;
+  if (area.x >= hit_.x && area.y >= hit_.y && area.x + area.w <= hit_.x + hit_.w &&
+      area.y + area.h <= hit_.y + hit_.h) {
+    return;
+  }
   const int x1 = std::max(area.x, 0);
   const int y1 = std::max(area.y, 0);
   const int x2 = std::min(area.x + area.w, width_);
   const int y2 = std::min(area.y + area.h, height_);
   if (x2 <= x1 || y2 <= y1) return;
   const PixelRect r{x1, y1, x2 - x1, y2 - y1};
-  for (PixelRect& c : changed_) {
-    if (Near(c, r)) {
-      c = Union(c, r);
+  for (size_t i = 0; i < changed_.size(); ++i) {
+    if (Near(changed_[i], r)) {
+      changed_[i] = Union(changed_[i], r);
+      hit_ = HitArea(i);
       return;
     }
   }
   if (changed_.size() < kMaxChanged) {
     changed_.push_back(r);
+    hit_ = HitArea(changed_.size() - 1);
     return;
   }
   // Full: into the rectangle it grows least.
@@ -69,9 +83,13 @@ void Screen::Touch(const PixelRect& area) {
     }
   }
   changed_[best] = Union(changed_[best], r);
+  hit_ = HitArea(best);
 }
 
-std::vector<PixelRect> Screen::TakeChanged() { return std::exchange(changed_, {}); }
+std::vector<PixelRect> Screen::TakeChanged() {
+  hit_ = {};
+  return std::exchange(changed_, {});
+}
 
 void Screen::SetTextMode() {
   graphics_ = false;
@@ -83,6 +101,7 @@ void Screen::SetTextMode() {
   pixels_.shrink_to_fit();
   ++version_;
   changed_.clear();
+  hit_ = {};
 }
 
 }  // namespace px

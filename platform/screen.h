@@ -29,6 +29,10 @@ class Screen {
   uint8_t Get(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   void Set(int x, int y, uint8_t colour) {
     pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+    if (x - hit_.x < hit_.w && y - hit_.y < hit_.h && x >= hit_.x && y >= hit_.y) {
+      ++version_;
+      return;
+    }
     Touch({x, y, 1, 1});
   }
   uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
@@ -55,7 +59,12 @@ class Screen {
   std::array<uint32_t, 16> palette_{};
   int colors_ = 16;
   std::vector<uint8_t> pixels_;
+  // The changed area at index, when no area before it lies near it: Touch
+  // would merge any area inside it into it, leaving the areas as they are.
+  PixelRect HitArea(size_t index) const;
+
   std::vector<PixelRect> changed_;
+  PixelRect hit_{};  // HitArea of the area last grown or added; empty when none
   uint64_t version_ = 1;
 };
 

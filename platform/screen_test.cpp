@@ -86,5 +86,30 @@ TEST(Screen, ChangedAreasCoverEveryTouchedPixelInAFewRectangles) {
   EXPECT_TRUE(screen.TakeChanged().empty());
 }
 
+// A pixel inside an area already reported is reported again once the areas
+// have been taken, and after a mode change the whole screen is.
+TEST(Screen, PixelsSetAgainAfterTheAreasWereTakenAreReportedAgain) {
+  Screen screen;
+  screen.SetGraphicsMode(64, 48, {});
+  screen.Set(5, 6, 1);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{0, 0, 64, 48}}));
+  screen.Set(5, 6, 2);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{5, 6, 1, 1}}));
+  screen.Touch({10, 10, 20, 20});
+  screen.Set(12, 12, 1);
+  screen.Touch({11, 11, 2, 2});
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{10, 10, 20, 20}}));
+  screen.Set(12, 12, 2);
+  screen.Set(40, 40, 2);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{12, 12, 1, 1}, {40, 40, 1, 1}}));
+  screen.Touch({0, 0, 64, 48});
+  screen.SetTextMode();
+  screen.SetGraphicsMode(32, 16, {});
+  screen.Set(1, 1, 1);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{0, 0, 32, 16}}));
+  screen.Set(1, 1, 1);
+  EXPECT_EQ(screen.TakeChanged(), (std::vector<PixelRect>{{1, 1, 1, 1}}));
+}
+
 }  // namespace
 }  // namespace px
