@@ -39,24 +39,6 @@ int BlockReader::Fill() {
   return kDosOk;
 }
 
-int BlockReader::CopyTo(BlockWriter& writer, uint64_t count, bool* write_failed) {
-  *write_failed = false;
-  while (count > 0) {
-    if (Buffered() == 0) {
-      if (int error = Fill(); error != kDosOk) return error;
-    }
-    size_t take = static_cast<size_t>(std::min<uint64_t>(Buffered(), count));
-    if (int error = writer.Write(std::span(buffer_).subspan(next_, take)); error != kDosOk) {
-      *write_failed = true;
-      return error;
-    }
-    next_ += take;
-    position_ += take;
-    count -= take;
-  }
-  return kDosOk;
-}
-
 int BlockReader::Skip(uint64_t count) {
   if (count <= Buffered()) {
     next_ += static_cast<size_t>(count);

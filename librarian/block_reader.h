@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "librarian/block_writer.h"
 #include "platform/dos_file.h"
 
 namespace px {
@@ -23,9 +22,6 @@ class BlockReader {
   int Read(std::span<uint8_t> data);
   // Passes over count bytes as a read would, short at the end of the file.
   int Skip(uint64_t count);
-  // Reads count bytes straight into writer, with no buffer of their own.
-  // *write_failed tells a failed write from a failed read.
-  int CopyTo(BlockWriter& writer, uint64_t count, bool* write_failed);
   uint64_t position() const { return position_; }
 
  private:

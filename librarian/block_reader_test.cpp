@@ -63,34 +63,5 @@ TEST_F(BlockReaderTest, SkipPastTheEndIsShort) {
   EXPECT_EQ(reader.Skip(1), kDosShortRead);
 }
 
-TEST_F(BlockReaderTest, CopyToTellsAFailedWriteFromAFailedRead) {
-  const size_t size = BlockReader::kBufferSize * 2 + 77;
-  const auto bytes = Pattern(size);
-  WriteBytes("f.bin", bytes);
-  DosFile in, out, read_only;
-  ASSERT_EQ(in.OpenRead("f.bin"), kDosOk);
-  ASSERT_EQ(out.Create("copy.bin"), kDosOk);
-  BlockReader reader(in, 0, size);
-  BlockWriter writer(out);
-  bool write_failed = true;
-  std::vector<uint8_t> head(10);
-  ASSERT_EQ(reader.Read(head), kDosOk);
-  ASSERT_EQ(reader.CopyTo(writer, size - 20, &write_failed), kDosOk);
-  EXPECT_FALSE(write_failed);
-  EXPECT_EQ(reader.CopyTo(writer, 11, &write_failed), kDosShortRead);
-  EXPECT_FALSE(write_failed);
-  ASSERT_EQ(writer.Flush(), kDosOk);
-  auto copied = ReadBytes("copy.bin");
-  ASSERT_GE(copied.size(), size - 20);
-  EXPECT_TRUE(std::equal(bytes.begin() + 10, bytes.end() - 10, copied.begin()));
-
-  ASSERT_EQ(read_only.OpenRead("copy.bin"), kDosOk);
-  BlockWriter refusing(read_only);
-  ASSERT_EQ(in.Seek(0), kDosOk);
-  BlockReader again(in, 0, size);
-  EXPECT_NE(again.CopyTo(refusing, size, &write_failed), kDosOk);
-  EXPECT_TRUE(write_failed);
-}
-
 }  // namespace
 }  // namespace px

@@ -53,16 +53,6 @@ DosResult LibraryReader::SkipImage() {
   return DosResult::Done();
 }
 
-DosResult LibraryReader::CopyImage(BlockWriter& writer, std::string_view writer_name) {
-  uint32_t count = pending_image_;
-  pending_image_ = 0;
-  bool write_failed = false;
-  if (int error = reader_->CopyTo(writer, count, &write_failed); error != kDosOk) {
-    return write_failed ? DosResult::Fail(error, "write", writer_name) : ReadFailure(error);
-  }
-  return DosResult::Done();
-}
-
 DosResult LibraryReader::SkipToEnd() {
   LibraryMember member;
   while (!AtEnd()) {

@@ -49,9 +49,6 @@ class LibraryReader {
   // The image block of the member just read, into a buffer of its exact size.
   DosResult ReadImage(std::vector<uint8_t>* image);
   DosResult SkipImage();
-  // Copies the image block of the member just read to writer (the file
-  // writer_name), as it comes, with no buffer of its own.
-  DosResult CopyImage(BlockWriter& writer, std::string_view writer_name);
   // Walks the remaining members to the end of the last counted one.
   DosResult SkipToEnd();
 
