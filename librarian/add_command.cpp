@@ -38,8 +38,7 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
     *state = IconFileState::kNotRegular;
     return DosResult::Done();
   }
-  uint64_t size = 0;
-  if (int error = file.Size(&size); error != kDosOk) return DosResult::Fail(error, "size", name);
+  const uint64_t size = file.opened_size();
   *state = IconFileState::kNotIcn;
   if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return DosResult::Done();
   // The header and the image in one read; the header says whether it is all.

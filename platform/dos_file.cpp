@@ -72,7 +72,10 @@ DosFile::~DosFile() {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(other.fd_), regular_(other.regular_), name_(std::move(other.name_)) {
+    : fd_(other.fd_),
+      regular_(other.regular_),
+      opened_size_(other.opened_size_),
+      name_(std::move(other.name_)) {
   other.fd_ = -1;
 }
 
@@ -81,6 +84,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (fd_ >= 0) Host().Close(fd_);
     fd_ = other.fd_;
     regular_ = other.regular_;
+    opened_size_ = other.opened_size_;
     name_ = std::move(other.name_);
     other.fd_ = -1;
   }
@@ -107,7 +111,9 @@ int DosFile::Open(const std::string& path, int flags) {
     return kDosAccessDenied;
   }
   regular_ = S_ISREG(st.st_mode);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened_size_ = static_cast<uint64_t>(st.st_size);
+  // O_NONBLOCK changes nothing for a regular file; a device loses it.
+  if (!regular_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   name_ = path;
   return kDosOk;
@@ -126,6 +132,7 @@ int DosFile::CreateExact(const std::string& path) {
   }
   if (fd < 0) return OpenError(path);
   fd_ = fd;
+  opened_size_ = 0;
   name_ = path;
   return kDosOk;
 }

@@ -69,6 +69,9 @@ class DosFile {
   bool is_open() const { return fd_ >= 0; }
   // False for a device opened by name (a FIFO or directory is never opened).
   bool regular() const { return regular_; }
+  // The file's size when it was opened by name (0 for a file this object
+  // created), without asking the host again.
+  uint64_t opened_size() const { return opened_size_; }
   // The host handle, for the platform's own flushes of many files at once.
   int handle() const { return fd_; }
   const std::string& name() const { return name_; }
@@ -78,6 +81,7 @@ class DosFile {
   int OpenExisting(std::string_view name, int flags);
   int fd_ = -1;
   bool regular_ = true;
+  uint64_t opened_size_ = 0;
   std::string name_;
 };
 
