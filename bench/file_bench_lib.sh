@@ -63,21 +63,23 @@ bench_ics_files() {  # COUNT DIR
   done
 }
 
-# The PPM (P6) image those cells show in the EGA/VGA default palette.
-bench_ppm() {  # FILE
+# The PPM (P6) image those cells show in the EGA/VGA default palette, WIDTH x
+# HEIGHT pixels (30 x 25 unless named), black beyond the 30 x 25 cells.
+bench_ppm() {  # FILE [WIDTH HEIGHT]
   local palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
                  555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
-  local pixels="" c r rgb i
+  local width=${2:-30} height=${3:-25} pixels="" c r rgb i
   local -a octal
   for i in $(seq 0 255); do printf -v 'octal[i]' '\\%03o' "$i"; done
-  for ((r = 1; r <= 25; r++)); do
-    for ((c = 1; c <= 30; c++)); do
-      rgb=${palette[(3 * c + 5 * r) % 16]}
+  for ((r = 1; r <= height; r++)); do
+    for ((c = 1; c <= width; c++)); do
+      rgb=000000
+      if [ $c -le 30 ] && [ $r -le 25 ]; then rgb=${palette[(3 * c + 5 * r) % 16]}; fi
       pixels+=${octal[16#${rgb:0:2}]}${octal[16#${rgb:2:2}]}${octal[16#${rgb:4:2}]}
     done
   done
   {
-    printf 'P6\n30 25\n255\n'
+    printf 'P6\n%d %d\n255\n' "$width" "$height"
     printf "$pixels"
   } >"$1"
 }

@@ -14,8 +14,6 @@
 #
 #   bench/pxpng_vs_magick.sh [BUILD_DIR]     (default: build, the release build of ./run)
 set -euo pipefail
-# The fixtures are written with printf formats made of octal escapes.
-# shellcheck disable=SC2059
 export LC_ALL=C
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build}
@@ -39,41 +37,20 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir icn ppm sheet_ppm
 
-palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
-         555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
-declare -a octal
-for i in $(seq 0 255); do printf -v 'octal[i]' '\\%03o' "$i"; done
-
-# ICS: width 30, height 25 (int16 LE), description "Bench icon" (length byte,
-# 25 characters), then 50 x 50 cells column by column; reglyph makes the ICN.
-cells=""
-for ((c = 1; c <= 50; c++)); do
-  for ((r = 1; r <= 50; r++)); do cells+=${octal[(3 * c + 5 * r) % 16]}; done
-done
-{
-  printf '\036\000\031\000\012Bench icon'
-  head -c 15 /dev/zero
-  printf "$cells"
-} >BENCH.ICS
+# shellcheck source=bench/file_bench_lib.sh
+source "$top/bench/file_bench_lib.sh"
+# The ICS (see bench_ics); reglyph makes the ICN.
+bench_ics BENCH.ICS
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$reglyph" BENCH.ICS >/dev/null
 [ "$(stat -c %s BENCH.ICN)" = $((47 + 6 + 4 * 4 * 26)) ] || { echo "bad ICN fixture" >&2; exit 1; }
-
 # PPM (P6): the 31 x 26 pixels of the image block, the last column and row black.
-pixels=""
-for ((r = 1; r <= 26; r++)); do
-  for ((c = 1; c <= 31; c++)); do
-    rgb=000000
-    if [ $c -le 30 ] && [ $r -le 25 ]; then rgb=${palette[(3 * c + 5 * r) % 16]}; fi
-    pixels+=${octal[16#${rgb:0:2}]}${octal[16#${rgb:2:2}]}${octal[16#${rgb:4:2}]}
-  done
-done
-ppm="P6\n31 26\n255\n$pixels"
+bench_ppm BENCH.ppm 31 26
 
 for i in $(seq -w 1 $files); do
   cp BENCH.ICN "icn/I$i.ICN"
-  printf "$ppm" >"ppm/i$i.ppm"
+  cp BENCH.ppm "ppm/i$i.ppm"
 done
-for i in $(seq -w 1 $members); do printf "$ppm" >"sheet_ppm/m$i.ppm"; done
+for i in $(seq -w 1 $members); do cp BENCH.ppm "sheet_ppm/m$i.ppm"; done
 
 # The library: the header with its member count (10,000 = 0x2710), then the
 # member 10,000 times, doubled up.

@@ -25,37 +25,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/ics" "$work/ppm"
 
-# The icon: cell (c, r) holds colour (3c + 5r) mod 16.
-# The EGA/VGA default palette, as the screen shows the colours.
-palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
-         555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
-declare -a octal
-for i in $(seq 0 255); do printf -v 'octal[i]' '\\%03o' "$i"; done
-
-# ICS: width 30, height 25 (int16 LE), description "Bench icon" (length byte,
-# 25 characters), then 50 x 50 cells column by column.
-cells=""
-for ((c = 1; c <= 50; c++)); do
-  for ((r = 1; r <= 50; r++)); do cells+=${octal[(3 * c + 5 * r) % 16]}; done
-done
-{
-  printf '\036\000\031\000\012Bench icon'
-  head -c 15 /dev/zero
-  printf "$cells"
-} >"$work/icon.ics"
-
-# PPM (P6): the 30 x 25 pixels those cells show, row by row.
-pixels=""
-for ((r = 1; r <= 25; r++)); do
-  for ((c = 1; c <= 30; c++)); do
-    rgb=${palette[(3 * c + 5 * r) % 16]}
-    pixels+=${octal[16#${rgb:0:2}]}${octal[16#${rgb:2:2}]}${octal[16#${rgb:4:2}]}
-  done
-done
-{
-  printf 'P6\n30 25\n255\n'
-  printf "$pixels"
-} >"$work/icon.ppm"
+# The icon: cell (c, r) holds colour (3c + 5r) mod 16, as ICS and as the
+# 30 x 25 PPM (P6) image those cells show.
+# shellcheck source=bench/file_bench_lib.sh
+source "$top/bench/file_bench_lib.sh"
+bench_ics "$work/icon.ics"
+bench_ppm "$work/icon.ppm"
 
 [ "$(stat -c %s "$work/icon.ics")" = 2530 ] || { echo "bad ICS fixture" >&2; exit 1; }
 

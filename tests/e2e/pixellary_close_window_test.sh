@@ -9,26 +9,14 @@
 #   PX_BIN_DIR=build/bin tests/e2e/pixellary_close_window_test.sh
 set -uo pipefail
 
-for tool in Xvfb openbox xprop xdotool wmctrl import convert python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed; skipped"
-    exit 77
-  fi
-done
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -s 1280x1024x24 -w bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_need Xvfb openbox xprop xdotool wmctrl import convert python3
+px_in_xvfb -s 1280x1024x24 -w -- "$@"
 
-pixellary=$(realpath -m "${PX_BIN_DIR:?PX_BIN_DIR names the directory of pixellary}/pixellary")
-[ -x "$pixellary" ] || { echo "FAIL: no program $pixellary"; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/px-pixellary-close.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+px_program pixellary
+px_work pixellary-close
 fail() {
   echo "FAIL: $*"
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -40,17 +28,9 @@ fail() {
 }
 
 # DISK.ICS: 30 x 25 cells, all background, no description.
-mkdir "$work/run" && cd "$work/run" || exit 1
+px_run_dir
 python3 -c 'import sys; sys.stdout.buffer.write(bytes([30, 0, 25, 0]) + bytes(2526))' >DISK.ICS
-unset SDL_VIDEODRIVER
-export XDG_STATE_HOME="$work/state"
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$pixellary" "$work/run/DISK.ICS" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-
-# shellcheck source=tests/e2e/window_lib.sh
-source "$top/tests/e2e/window_lib.sh"
-px_find_window "$pid" pixellary "$work/err.txt"
+px_start "$program" "$work/run/DISK.ICS"
 xdotool windowactivate "$wid" 2>/dev/null
 
 # title_is TEXT WHAT: waits up to five seconds for the window's title.
@@ -85,17 +65,8 @@ prompt_line() {
 title_is "PIXELLARY - DISK" "at start with DISK.ICS"
 # Wait for the whole screen (the COLORS panel is drawn last), the window
 # placed and sized by the window manager.
-shown=
-for _ in $(seq 1 100); do
-  px_window_geometry
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  if [ -f "$work/shot.png" ] && [ "$(pixel 584 260)" = FFFFFF ]; then
-    shown=1
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "the editor screen never appeared"
+colors_shown() { [ "$(pixel 584 260)" = FFFFFF ]; }
+px_wait_for_picture colors_shown || fail "the editor screen never appeared"
 sleep 0.5
 px_window_geometry
 
@@ -139,9 +110,7 @@ kill -0 "$pid" 2>/dev/null || fail "pixellary ended while asking"
 
 xdotool key y
 xdotool key Return
-px_wait_exit "$pid" pixellary "the close request, y, Enter"
-pid=
-[ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
+px_wait_success pixellary "the close request, y, Enter"
 [ "$(copies)" = 0 ] || fail "a recovery copy is left after Quit"
 [ ! -s "$work/err.txt" ] || fail "unexpected messages: $(cat "$work/err.txt")"
 echo "PASS"

@@ -10,26 +10,14 @@
 #   PX_BIN_DIR=build/bin tests/e2e/pixellary_desktop_test.sh
 set -uo pipefail
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed; skipped"
-    exit 77
-  fi
-done
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -w -s 1280x720x24 bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_need Xvfb openbox xdotool xprop xwininfo import convert
+px_in_xvfb -w -s 1280x720x24 -- "$@"
 
-pixellary=$(realpath -m "${PX_BIN_DIR:?PX_BIN_DIR names the directory of pixellary}/pixellary")
-[ -x "$pixellary" ] || { echo "FAIL: no program $pixellary"; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/px-pixellary-desktop.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+px_program pixellary
+px_work pixellary-desktop
 fail() {
   echo "FAIL: $*"
   import -window root "$work/fail.png" 2>/dev/null &&
@@ -38,17 +26,8 @@ fail() {
   exit 1
 }
 
-mkdir "$work/run" && cd "$work/run" || exit 1
-unset SDL_VIDEODRIVER
-# Recovery copies go to the test's directory, never to the user's.
-export XDG_STATE_HOME="$work/state"
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$pixellary" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-
-# shellcheck source=tests/e2e/window_lib.sh
-source "$top/tests/e2e/window_lib.sh"
-px_find_window "$pid" pixellary "$work/err.txt"
+px_run_dir
+px_start "$program"
 
 # The inside of the window on the root (x y w h), and the frame around it
 # (left right top bottom) as the window manager gives it.

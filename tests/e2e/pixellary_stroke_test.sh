@@ -9,26 +9,14 @@
 #   PX_BIN_DIR=build/bin tests/e2e/pixellary_stroke_test.sh
 set -uo pipefail
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed; skipped"
-    exit 77
-  fi
-done
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -s 2800x2100x24 bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_need Xvfb xdotool import convert
+px_in_xvfb -s 2800x2100x24 -- "$@"
 
-pixellary=$(realpath -m "${PX_BIN_DIR:?PX_BIN_DIR names the directory of pixellary}/pixellary")
-[ -x "$pixellary" ] || { echo "FAIL: no program $pixellary"; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/px-pixellary-stroke.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+px_program pixellary
+px_work pixellary-stroke
 fail() {
   echo "FAIL: $*"
   if [ -f "$work/shot.png" ]; then
@@ -38,19 +26,8 @@ fail() {
   exit 1
 }
 
-mkdir "$work/run" && cd "$work/run" || exit 1
-unset SDL_VIDEODRIVER
-# Recovery copies go to the test's directory, never to the user's.
-export XDG_STATE_HOME="$work/state"
-# The sanitizer build's leak check would turn SDL's and X11's caches, kept to
-# the end of the process, into a failing exit code.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$pixellary" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-
-# shellcheck source=tests/e2e/window_lib.sh
-source "$top/tests/e2e/window_lib.sh"
-px_find_window "$pid" pixellary "$work/err.txt"
+px_run_dir
+px_start "$program"
 
 # The 30 x 25 grid of the 640 x 480 screen: cells of 11 x 10 pixels from
 # (122, 5); the drawing colour is 1, blue.
@@ -60,17 +37,8 @@ cell_y() { echo $((5 + ($1 - 1) * 10 + 5)); }
 # Waits until the picture shows the COLORS panel (drawn last) at the window's
 # current size.
 wait_for_screen() {
-  px_window_geometry
-  for _ in $(seq 1 100); do
-    import -window "$wid" "$work/shot.png" 2>/dev/null
-    if [ -f "$work/shot.png" ] && [ "$(pixel 54 117)" = 0000AA ] &&
-      [ "$(pixel 584 260)" = FFFFFF ]; then
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "pixellary ended: $(cat "$work/out.txt" "$work/err.txt")"
-    sleep 0.2
-  done
-  fail "the editor screen never appeared at ${win_w} x ${win_h}"
+  px_wait_for_picture px_editor_shown "pixellary ended" ||
+    fail "the editor screen never appeared at ${win_w} x ${win_h}"
 }
 
 # stroke ROW: the button down on column 1, one xdotool run that moves over
@@ -104,11 +72,5 @@ sleep 0.5
 wait_for_screen
 stroke 9
 
-xdotool key q
-sleep 0.3
-xdotool key y
-xdotool key Return
-px_wait_exit "$pid" pixellary "q, y, Enter"
-pid=
-[ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
+px_quit_editor
 echo "PASS"

@@ -10,26 +10,14 @@
 #   PX_KEEP_SHOT=drag.png ...   keeps the screenshot taken after the drag
 set -uo pipefail
 
-for tool in Xvfb xdotool import convert python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed; skipped"
-    exit 77
-  fi
-done
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -s 1280x1024x24 bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_need Xvfb xdotool import convert python3
+px_in_xvfb -s 1280x1024x24 -- "$@"
 
-pixellary=$(realpath -m "${PX_BIN_DIR:?PX_BIN_DIR names the directory of pixellary}/pixellary")
-[ -x "$pixellary" ] || { echo "FAIL: no program $pixellary"; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/px-pixellary-window.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+px_program pixellary
+px_work pixellary-window
 fail() {
   echo "FAIL: $*"
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -44,37 +32,11 @@ fail() {
   exit 1
 }
 
-# The editor runs in a directory of its own, so what it writes is all there is.
-mkdir "$work/run" && cd "$work/run" || exit 1
-unset SDL_VIDEODRIVER
-# Recovery copies go to the test's directory, never to the user's.
-export XDG_STATE_HOME="$work/state"
-# The sanitizer build's leak check would turn SDL's and X11's caches, kept to
-# the end of the process, into a failing exit code.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$pixellary" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
+px_run_dir
+px_start "$program"
 
-# shellcheck source=tests/e2e/window_lib.sh
-source "$top/tests/e2e/window_lib.sh"
-px_find_window "$pid" pixellary "$work/err.txt"
-px_window_geometry
-
-# Wait for the whole screen: the COLORS panel is drawn last, its item for
-# colour 15 a white block at (582, 256) and beyond; the drawing colour swatch
-# (15, 108)-(93, 126) shows colour 1, blue.
-shown=
-for _ in $(seq 1 100); do
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  if [ -f "$work/shot.png" ] && [ "$(pixel 54 117)" = 0000AA ] &&
-    [ "$(pixel 584 260)" = FFFFFF ]; then
-    shown=1
-    break
-  fi
-  kill -0 "$pid" 2>/dev/null || fail "pixellary ended at start: $(cat "$work/out.txt" "$work/err.txt")"
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "the editor screen never appeared"
+px_wait_for_picture px_editor_shown "pixellary ended at start" ||
+  fail "the editor screen never appeared"
 
 # The 30 x 25 grid at (122, 5) has cells of 11 x 10 pixels (640 x 480):
 # column c from x = 122 + (c - 1) * 11, row r from y = 5 + (r - 1) * 10.
@@ -118,13 +80,7 @@ sleep 0.3
 xdotool type --delay 30 "$description"
 xdotool key Return
 sleep 0.5
-xdotool key q
-sleep 0.3
-xdotool key y
-xdotool key Return
-px_wait_exit "$pid" pixellary "q, y, Enter"
-pid=
-[ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
+px_quit_editor
 [ ! -s "$work/out.txt" ] || fail "unexpected output: $(cat "$work/out.txt")"
 files=$(cd "$work/run" && echo *)
 [ "$files" = "drag1.ICN drag1.ICS" ] || fail "files written: $files, wanted drag1.ICN drag1.ICS"

@@ -7,25 +7,14 @@
 #   PX_BIN_DIR=build/bin tests/e2e/reglyph_window_test.sh
 set -uo pipefail
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed; skipped"
-    exit 77
-  fi
-done
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${PX_IN_XVFB:-}" ]; then
-  PX_IN_XVFB=1 exec "$top/tools/xvfb-run.sh" -s 1280x1024x24 bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=tests/e2e/window_lib.sh
+source "$top/tests/e2e/window_lib.sh"
+px_need Xvfb xdotool import convert
+px_in_xvfb -s 1280x1024x24 -- "$@"
 
 reglyph=${PX_BIN_DIR:?PX_BIN_DIR names the directory of reglyph}/reglyph
-work=$(mktemp -d "${TMPDIR:-/tmp}/px-reglyph-window.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+px_work reglyph-window
 fail() {
   echo "FAIL: $*"
   [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/reglyph_window_fail.png" &&
@@ -46,9 +35,6 @@ cd "$work" || exit 1
 unset SDL_VIDEODRIVER
 "$reglyph" ICON1.ICS >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
-
-# shellcheck source=tests/e2e/window_lib.sh
-source "$top/tests/e2e/window_lib.sh"
 px_find_window "$pid" reglyph "$work/err.txt"
 px_window_geometry
 # Bright (text) pixels in the window area over screen pixels x1..x2, y1..y2.
@@ -64,17 +50,9 @@ bright() {
 
 # Wait for the picture: the icon at the centre (319, 239) is the last thing
 # drawn before the converter waits for the key.
-shown=
-for _ in $(seq 1 100); do
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  if [ -f "$work/shot.png" ] && [ "$(pixel 344 264)" = FFFF55 ]; then
-    shown=1
-    break
-  fi
-  kill -0 "$pid" 2>/dev/null || fail "reglyph ended before a key was pressed: $(cat "$work/out.txt")"
-  sleep 0.2
-done
-[ -n "$shown" ] || fail "the icon never appeared at the screen centre"
+icon_shown() { [ "$(pixel 344 264)" = FFFF55 ]; }
+px_wait_for_picture icon_shown "reglyph ended before a key was pressed" ||
+  fail "the icon never appeared at the screen centre"
 
 # The icon fills (319, 239) to (368, 288); the square around it is blank.
 for point in "319 239" "368 239" "319 288" "368 288" "340 250"; do
@@ -98,9 +76,7 @@ progress=$(bright 1 176 10 17)
 [ -z "${PX_KEEP_SHOT:-}" ] || cp "$work/shot.png" "$PX_KEEP_SHOT"
 kill -0 "$pid" 2>/dev/null || fail "reglyph did not wait for a key"
 xdotool key x
-px_wait_exit "$pid" reglyph "the key"
-pid=
-[ "$code" = 0 ] || fail "exit code $code, wanted 0: $(cat "$work/out.txt" "$work/err.txt")"
+px_wait_success reglyph "the key"
 [ -f "$work/ICON1.ICN" ] || fail "no ICON1.ICN written"
 [ "$(stat -c %s "$work/ICON1.ICN")" = $((47 + 6 + 7 * 4 * 51)) ] || fail "ICON1.ICN has the wrong size"
 [ ! -s "$work/out.txt" ] || fail "unexpected output: $(cat "$work/out.txt")"
