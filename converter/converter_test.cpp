@@ -228,7 +228,8 @@ TEST_F(ConverterTest, ScreenAtTheEndShowsOnlyTheLastProgressLineAndIcon) {
   // The screen as it should stand: banner, the tenth progress line, the last
   // icon at the centre (319, 239), the closing line.
   Rig want;
-  int driver = kVGA, mode = kVGAHi;
+  int driver = kVGA;
+  int mode = kVGAHi;
   want.graph.RegisterBGIdriver(kEGA);
   want.graph.InitGraph(driver, mode, "");
   want.graph.OutTextXY(1, 1, "REGLYPH Icon Converter version 1.0");
@@ -253,7 +254,7 @@ class NoKeyboardDisplay final : public Display {
  public:
   bool has_mouse() const override { return false; }
   bool has_keyboard() const override { return false; }
-  void Poll(PollKind kind, Machine&) override {
+  void Poll(PollKind kind, Machine& /*machine*/) override {
     if (kind == PollKind::kKey) throw std::logic_error("polled for a key with no keyboard");
   }
 };

@@ -139,7 +139,10 @@ TEST(ResetEditor, BuildsThePanelTable) {
     int text_colour, box_colour;  // -1: the item's own colour number
     bool rounded, shadow;
   };
-  const std::string up(1, 30), down(1, 31), right(1, 16), left(1, 17);
+  const std::string up(1, 30);
+  const std::string down(1, 31);
+  const std::string right(1, 16);
+  const std::string left(1, 17);
   const PanelRow rows[] = {
       {1,
        314,
@@ -208,7 +211,7 @@ TEST(CommandLoop, KeysWithoutACharacterDoNothing) {
     for (int y = 0; y < before.height(); ++y) {
       for (int x = 0; x < before.width(); ++x) {
         const bool ratio = x >= 102 && x <= 110 && y >= 132 && y <= 141;
-        outside += !ratio && before.Get(x, y) != after.Get(x, y);
+        outside += static_cast<int>(!ratio && before.Get(x, y) != after.Get(x, y));
       }
     }
     EXPECT_EQ(outside, 0) << key;

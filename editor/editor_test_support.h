@@ -155,7 +155,8 @@ inline std::vector<uint8_t> Region(const Screen& screen, int x1, int y1, int x2,
 inline int Differences(const Screen& a, const Screen& b) {
   if (a.width() != b.width() || a.height() != b.height()) return -1;
   int count = 0;
-  for (size_t i = 0; i < a.pixels().size(); ++i) count += a.pixels()[i] != b.pixels()[i];
+  for (size_t i = 0; i < a.pixels().size(); ++i)
+    count += static_cast<int>(a.pixels()[i] != b.pixels()[i]);
   return count;
 }
 

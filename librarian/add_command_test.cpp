@@ -103,7 +103,8 @@ TEST_F(AddIconsTest, UpdatingSkipsFilesThatAreNotWholeIcnFiles) {
 }
 
 TEST_F(AddIconsTest, AppendsRightAfterTheLastCountedMember) {
-  auto a = MakeIcn("A.ICN", "a", 20), b = MakeIcn("B.ICN", "b", 30);
+  auto a = MakeIcn("A.ICN", "a", 20);
+  auto b = MakeIcn("B.ICN", "b", 30);
   WriteBytes("ICONS.LIB", Concat(MakeLibrary({a}), std::vector<uint8_t>(77, 0xEE)));
   WriteBytes("B.ICN", b);
   ASSERT_EQ(RunVaultForTest({"-a", "icons", "b"}).exit_code, 0);

@@ -43,7 +43,7 @@ TEST(SplitIconList, TakesEveryNameOfAListBeyond254Characters) {
   Names expected;
   for (int i = 0; i < 700; ++i) {
     std::string name = "I" + std::to_string(i);
-    list += (i ? "+" : "") + name;
+    list += (i != 0 ? "+" : "") + name;
     expected.push_back(name + ".ICN");
   }
   ASSERT_GT(list.size(), 254u);

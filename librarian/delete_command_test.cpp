@@ -17,8 +17,10 @@ using px::testing::RunVaultForTest;
 using DeleteIconsTest = px::testing::TempDirTest;
 
 TEST_F(DeleteIconsTest, DeletesEveryMatchingMemberInLibraryOrder) {
-  auto a = MakeIcn("A.ICN", "a", 10), b = MakeIcn("B.ICN", "b", 20);
-  auto c = MakeIcn("C.X", "c", 30), a2 = MakeIcn("A.ICN", "a2", 40);
+  auto a = MakeIcn("A.ICN", "a", 10);
+  auto b = MakeIcn("B.ICN", "b", 20);
+  auto c = MakeIcn("C.X", "c", 30);
+  auto a2 = MakeIcn("A.ICN", "a2", 40);
   WriteBytes("ICONS.LIB", MakeLibrary({a, b, c, a2}));
   auto run = RunVaultForTest({"-d", "icons", "c.x+a+nothere"});
   EXPECT_EQ(run.exit_code, 0);

@@ -20,7 +20,8 @@ using px::testing::RunVaultForTest;
 using ExtractIconsTest = px::testing::TempDirTest;
 
 TEST_F(ExtractIconsTest, WritesTheMemberBackByteForByte) {
-  auto a = MakeIcn("A.ICN", "a", 1406), b = MakeIcn("B.ICN", "b", 20);
+  auto a = MakeIcn("A.ICN", "a", 1406);
+  auto b = MakeIcn("B.ICN", "b", 20);
   const auto library = MakeLibrary({a, b});
   WriteBytes("ICONS.LIB", library);
   WriteBytes("a.icn", {1, 2, 3});  // replaced, as DOS would, whatever its case
@@ -40,7 +41,7 @@ TEST_F(ExtractIconsTest, ManyMembersAllArriveAndAFailureKeepsThoseBeforeIt) {
   for (int i = 0; i < 150; ++i) {
     std::string name = "M" + std::to_string(i);
     members.push_back(MakeIcn(name + ".ICN", "m", 20, static_cast<uint8_t>(i)));
-    names += (i ? "+" : "") + name;
+    names += (i != 0 ? "+" : "") + name;
   }
   WriteBytes("ICONS.LIB", MakeLibrary(members));
   auto run = RunVaultForTest({"-e", "icons", names});
@@ -63,7 +64,8 @@ TEST_F(ExtractIconsTest, ManyMembersAllArriveAndAFailureKeepsThoseBeforeIt) {
 }
 
 TEST_F(ExtractIconsTest, SharedNameLeavesTheLastMember) {
-  auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
+  auto first = MakeIcn("A.ICN", "first", 10);
+  auto second = MakeIcn("A.ICN", "second", 30, 7);
   WriteBytes("ICONS.LIB", MakeLibrary({first, second}));
   auto run = RunVaultForTest({"-e", "icons", "a"});
   EXPECT_EQ(run.output,
@@ -119,7 +121,8 @@ TEST_F(ExtractIconsTest, RefusesNamesNoRequestCanReach) {
 }
 
 TEST_F(ExtractIconsTest, ExtractAndRemoveKeepsWhatWasNotWrittenOut) {
-  auto a = MakeIcn("A.ICN", "a", 10), evil = MakeIcn("../A.ICN", "evil", 20);
+  auto a = MakeIcn("A.ICN", "a", 10);
+  auto evil = MakeIcn("../A.ICN", "evil", 20);
   auto b = MakeIcn("B.ICN", "b", 30);
   WriteBytes("ICONS.LIB", MakeLibrary({a, evil, b}));
   auto run = RunVaultForTest({"-x", "icons", "a+../a.icn"});
@@ -133,7 +136,8 @@ TEST_F(ExtractIconsTest, ExtractAndRemoveKeepsWhatWasNotWrittenOut) {
 }
 
 TEST_F(ExtractIconsTest, ExtractAndRemoveDeletesOnlyTheMemberOfANameWhoseBytesAreOnDisk) {
-  auto first = MakeIcn("A.ICN", "first", 10), second = MakeIcn("A.ICN", "second", 30, 7);
+  auto first = MakeIcn("A.ICN", "first", 10);
+  auto second = MakeIcn("A.ICN", "second", 30, 7);
   auto third = MakeIcn("A.ICN", "third", 20, 9);
   auto b = MakeIcn("B.ICN", "b", 5);
   WriteBytes("ICONS.LIB", MakeLibrary({first, b, second, third}));
@@ -149,7 +153,8 @@ TEST_F(ExtractIconsTest, ExtractAndRemoveDeletesOnlyTheMemberOfANameWhoseBytesAr
 }
 
 TEST_F(ExtractIconsTest, FailedWriteStopsBeforeAnythingIsDeleted) {
-  auto a = MakeIcn("A.ICN", "a", 10), b = MakeIcn("B.ICN", "b", 30);
+  auto a = MakeIcn("A.ICN", "a", 10);
+  auto b = MakeIcn("B.ICN", "b", 30);
   const auto library = MakeLibrary({a, b});
   WriteBytes("ICONS.LIB", library);
   WriteBytes("B.ICN", {9});

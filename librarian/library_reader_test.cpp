@@ -24,7 +24,7 @@ DosResult Walk(std::string_view name, std::vector<std::string>* names,
     if (DosResult status = reader.NextMember(&member); !status.ok()) return status;
     if (DosResult status = reader.ReadImage(&image); !status.ok()) return status;
     names->push_back(member.name());
-    if (images) images->push_back(image);
+    if (images != nullptr) images->push_back(image);
   }
   return reader.Close();
 }

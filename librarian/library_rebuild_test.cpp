@@ -29,8 +29,10 @@ DosResult Rebuild(const std::string& name, const std::vector<std::string>& drop,
 }
 
 TEST_F(LibraryRebuildTest, KeepsTheOthersInTheirOrder) {
-  auto a = MakeIcn("A.ICN", "a", 10), b = MakeIcn("B.ICN", "b", 20, 2);
-  auto a2 = MakeIcn("A.ICN", "a again", 30, 3), c = MakeIcn("C.ICN", "", 40, 4);
+  auto a = MakeIcn("A.ICN", "a", 10);
+  auto b = MakeIcn("B.ICN", "b", 20, 2);
+  auto a2 = MakeIcn("A.ICN", "a again", 30, 3);
+  auto c = MakeIcn("C.ICN", "", 40, 4);
   WriteBytes("T.LIB", MakeLibrary({a, b, a2, c}));
   int removed = 0;
   ASSERT_TRUE(Rebuild("T.LIB", {"A.ICN"}, &removed).ok());

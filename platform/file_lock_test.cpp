@@ -42,7 +42,8 @@ TEST_F(FileLockTest, WhatCannotBeLocked) {
 // then holds the new file, not the old.
 TEST_F(FileLockTest, WaiterOfAReplacedFileLocksTheNewOne) {
   WriteBytes("A.LIB", {1});
-  int ready[2], go[2];
+  int ready[2];
+  int go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
   const pid_t holder = ::fork();
@@ -78,7 +79,8 @@ TEST_F(FileLockTest, WaiterOfAReplacedFileLocksTheNewOne) {
 
 TEST_F(FileLockTest, SharedLocksGoTogetherExclusiveWaits) {
   WriteBytes("A.LIB", {1});
-  FileLock first, second;
+  FileLock first;
+  FileLock second;
   int waits = 0;
   ASSERT_EQ(first.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }), kDosOk);
   ASSERT_EQ(second.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }), kDosOk);

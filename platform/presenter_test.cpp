@@ -75,6 +75,8 @@ TEST(Presenter, DrawsTheDefaultArrowWithItsMasks) {
 
 TEST(Presenter, DrawsThePointerOnlyWhenVisibleAndNeverIntoTheScreen) {
   Screen screen = Filled(320, 200, kCga1, 1, 4);
+  // A copy, not a reference: the screen's own pixels must stay as they are.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::vector<uint8_t> before = screen.pixels();
   const uint64_t version = screen.version();
   Presenter presenter;

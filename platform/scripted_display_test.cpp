@@ -47,7 +47,7 @@ struct Rig {
     int x, y, buttons;
     bool operator==(const Mouse&) const = default;
   };
-  Mouse GetMouse() {
+  Mouse GetMouse() const {
     machine->Poll(PollKind::kMouse);
     machine->pointer().Advance();
     return {machine->pointer().x(), machine->pointer().y(), machine->pointer().buttons()};

@@ -64,7 +64,7 @@ TEST(StateDirectory, XdgStateHomeWhenAbsoluteElseHome) {
   for (const Case& c : cases) {
     EnvValue state("XDG_STATE_HOME", c.state);
     EnvValue home("HOME", c.home);
-    EXPECT_EQ(StateDirectory("pixellary"), c.want) << (c.state ? c.state : "(unset)");
+    EXPECT_EQ(StateDirectory("pixellary"), c.want) << (c.state != nullptr ? c.state : "(unset)");
   }
 }
 

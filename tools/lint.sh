@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers (check_layers.sh), the layout (clang-format) and the obvious
-# mistakes (clang-tidy, on the programs' sources) of the whole tree. Takes the
-# build directory whose compile_commands.json clang-tidy reads.
+# mistakes (clang-tidy: the programs' sources, and the tests with readability
+# checks too) of the whole tree. Takes the build directory whose
+# compile_commands.json clang-tidy reads.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:?usage: lint.sh BUILD_DIR}
@@ -10,11 +11,49 @@ bash tools/check_layers.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
+# The test sources get the readability checks on top of .clang-tidy, less
+# those that fight the shape of a test:
+test_check_list=(
+  'readability-*'
+  # A test's pixels, sizes and offsets are its data.
+  -readability-magic-numbers
+  # x, y, r, c name coordinates and cells, as in the programs.
+  -readability-identifier-length
+  # Every EXPECT and ASSERT expands to a branch.
+  -readability-function-cognitive-complexity
+  # Single-statement bodies go without braces, as in the programs.
+  -readability-braces-around-statements
+  # The programs write 1u and 0xFFu.
+  -readability-uppercase-literal-suffix
+  # reserve() in a test's set-up is noise.
+  -performance-inefficient-vector-operation
+)
+test_checks=$(
+  IFS=,
+  echo "${test_check_list[*]}"
+)
+# The tests' own headers; the programs' headers are the first kind's.
+test_headers='/(tests/.*|[a-z_0-9]*test[a-z_0-9]*)\.h$'
+
+tidy_one() {
+  case $1 in
+  *_test.cpp | tests/*)
+    clang-tidy -p "$build" --quiet --checks="$test_checks" \
+      --header-filter="$test_headers" "$1"
+    ;;
+  *) clang-tidy -p "$build" --quiet "$1" ;;
+  esac
+}
+export -f tidy_one
+export build test_checks test_headers
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! printf '%s\n' "${sources[@]}" | grep -E '\.cpp$' |
-  grep -vE '_test\.cpp$|^(fuzz|bench|tests)/|/sdl_' |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>&1; then
+# One queue for both kinds, the slower tests first, so no core idles at the end.
+cpps=$(printf '%s\n' "${sources[@]}" | grep -E '\.cpp$' | grep -vE '^(fuzz|bench)/|/sdl_')
+# shellcheck disable=SC2016 # $1 is for the inner shell
+if ! { grep -E '_test\.cpp$|^tests/' <<<"$cpps" || true; grep -vE '_test\.cpp$|^tests/' <<<"$cpps"; } |
+  xargs -P "$(nproc)" -n 1 bash -c 'tidy_one "$1"' tidy_one >"$log" 2>&1; then
   grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated|^Suppressed|^Use -header-filter' "$log"
   exit 1
 fi

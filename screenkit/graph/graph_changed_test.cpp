@@ -3,6 +3,7 @@
 // and not much more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,10 +14,9 @@ namespace px {
 namespace {
 
 bool Inside(const std::vector<PixelRect>& rects, int x, int y) {
-  for (const PixelRect& r : rects) {
-    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
-  }
-  return false;
+  return std::ranges::any_of(rects, [&](const PixelRect& r) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+  });
 }
 
 TEST(GraphChanged, EveryChangedPixelLiesInTheReportedAreas) {

@@ -24,7 +24,7 @@ class Draw : public ::testing::Test {
   int Changed(const std::vector<uint8_t>& before) {
     int count = 0;
     const auto& now = bench.machine.screen().pixels();
-    for (size_t i = 0; i < now.size(); ++i) count += now[i] != before[i];
+    for (size_t i = 0; i < now.size(); ++i) count += static_cast<int>(now[i] != before[i]);
     return count;
   }
   const std::vector<uint8_t>& pixels() { return bench.machine.screen().pixels(); }
@@ -55,7 +55,7 @@ TEST_P(LineEnds, DrawsEachPixelOnceBothEndsIncluded) {
   int lit = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      if (!bench.machine.screen().Get(x, y)) continue;
+      if (bench.machine.screen().Get(x, y) == 0u) continue;
       ++lit;
       EXPECT_TRUE(x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2) &&
                   y >= std::min(c.y1, c.y2) && y <= std::max(c.y1, c.y2))
@@ -181,8 +181,10 @@ TEST_P(XorRectangles, DrawTheOutlineOnceAndRestoreWhenDrawnAgain) {
   const std::vector<uint8_t> before = pixels();
   g().SetWriteMode(XORPut);
   g().Rectangle(c.x1, c.y1, c.x2, c.y2);
-  const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-  const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+  const int left = std::min(c.x1, c.x2);
+  const int right = std::max(c.x1, c.x2);
+  const int top = std::min(c.y1, c.y2);
+  const int bottom = std::max(c.y1, c.y2);
   for (int y = top - 1; y <= bottom + 1; ++y) {
     for (int x = left - 1; x <= right + 1; ++x) {
       const bool outline = x >= left && x <= right && y >= top && y <= bottom &&
@@ -243,7 +245,7 @@ TEST_F(Draw, FillPatternsAlignToTheScreen) {
   g().Bar(0, 0, 11, 9);
   for (int y = 1; y <= 10; ++y) {
     for (int x = 3; x <= 14; ++x) {
-      const bool set = (checks[y & 7] >> (7 - (x & 7))) & 1;
+      const bool set = ((checks[y & 7] >> (7 - (x & 7))) & 1) != 0;
       EXPECT_EQ(bench.machine.screen().Get(x, y), set ? 6 : 0) << x << "," << y;
     }
   }
@@ -428,7 +430,7 @@ TEST_F(Draw, TextDrawsOnlyTheGlyphsSetPixels) {
     const auto& glyph = Glyph8x8(i == 0 ? 'A' : 0xE1);
     for (int r = 0; r < 8; ++r) {
       for (int b = 0; b < 8; ++b) {
-        const bool set = (glyph[r] >> (7 - b)) & 1;
+        const bool set = ((glyph[r] >> (7 - b)) & 1) != 0;
         EXPECT_EQ(bench.machine.screen().Get(101 + 8 * i + b, 52 + r), set ? 15 : 2);
       }
     }

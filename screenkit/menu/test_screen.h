@@ -121,7 +121,9 @@ class TestScreen {
   // Polls the mouse as the editor's loop does until the left button alone is
   // down; gives where.
   std::pair<int, int> WaitForLeftPress() {
-    int x = 0, y = 0, buttons = 0;
+    int x = 0;
+    int y = 0;
+    int buttons = 0;
     do {
       mouse_.GetMouse(x, y, buttons);
     } while (buttons != 1);
@@ -177,7 +179,7 @@ class TestScreen {
   int Changed(const std::vector<uint8_t>& before) {
     const std::vector<uint8_t>& now = machine_.screen().pixels();
     int changed = 0;
-    for (size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+    for (size_t i = 0; i < now.size(); ++i) changed += static_cast<int>(now[i] != before[i]);
     return changed;
   }
 

@@ -227,7 +227,8 @@ TEST_F(PickListTest, DraggingTheTitleBarMovesTheListWhereThePointerIsReleased) {
       Move(120, 60), Check([&] {
         // The dashed outline, XOR-ed in the foreground colour: dashes and gaps.
         int dashed = 0;
-        for (int x = 120; x <= 268; ++x) dashed += t.At(x, 60) == (before[60 * 640 + x] ^ 15);
+        for (int x = 120; x <= 268; ++x)
+          dashed += static_cast<int>(t.At(x, 60) == (before[60 * 640 + x] ^ 15));
         EXPECT_GT(dashed, 40);
         EXPECT_LT(dashed, 149);
         EXPECT_EQ(t.At(171, 195), 0);  // still shown at its old place

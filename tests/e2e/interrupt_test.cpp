@@ -23,8 +23,6 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
-
 namespace px {
 namespace {
 
@@ -91,7 +89,7 @@ class InterruptTest : public px::testing::TempDirTest {
     for (int i = 0; i < 40; ++i) {
       const std::string name = "N" + std::to_string(i) + ".ICN";
       WriteBytes(name, MakeIcn(name, "new", 1406, static_cast<uint8_t>(i)));
-      added_ += (i ? "+" : "") + name;
+      added_ += (i != 0 ? "+" : "") + name;
     }
     Bytes ics(2530, 3);
     ics[0] = 40;  // width, 16-bit
@@ -111,7 +109,7 @@ class InterruptTest : public px::testing::TempDirTest {
   }
 
   // Every file the run may change, by name.
-  std::map<std::string, Bytes> Snapshot() {
+  static std::map<std::string, Bytes> Snapshot() {
     std::map<std::string, Bytes> files;
     for (const std::string& name : Listing()) {
       if (name == "BIG.LIB" || name.starts_with("M") || name.ends_with(".ICN"))
@@ -136,7 +134,8 @@ TEST_F(InterruptTest, OldOrNewAndNoTemporaryFileAfterAnInterruptAtAnyMoment) {
   const unsigned seed = device();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  int finished = 0, interrupted = 0;
+  int finished = 0;
+  int interrupted = 0;
   for (const Subject& subject : subjects) {
     SCOPED_TRACE(subject.name);
     Restore();
@@ -175,11 +174,11 @@ TEST_F(InterruptTest, OldOrNewAndNoTemporaryFileAfterAnInterruptAtAnyMoment) {
           const bool as_after = new_file != after.end() && new_file->second == bytes;
           const bool old_members = name == "BIG.LIB" && bytes.size() >= library_.size() &&
                                    std::equal(library_.begin(), library_.end(), bytes.begin());
-          const bool a_member = members_.count({name, bytes}) != 0;
+          const bool a_member = members_.contains({name, bytes});
           EXPECT_TRUE(as_before || as_after || old_members || a_member) << name;
         }
         for (const auto& [name, bytes] : before) {
-          EXPECT_TRUE(now.count(name) != 0 || after.count(name) == 0) << name << " lost";
+          EXPECT_TRUE(now.contains(name) || !after.contains(name)) << name << " lost";
         }
         for (const std::string& name : Listing()) {
           EXPECT_FALSE(name.ends_with(".pxtmp")) << name << " left behind";

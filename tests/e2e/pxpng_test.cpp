@@ -38,7 +38,7 @@ struct MagickView {
 
 std::string Tool(const std::string& name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-    const std::string path = std::string(dir) + "/" + name;
+    std::string path = std::string(dir) + "/" + name;
     if (std::filesystem::exists(path)) return path;
   }
   return {};
@@ -182,7 +182,10 @@ TEST_F(PxpngTest, ExportGivesEachLayoutItsPaletteDepthAndPixels) {
     const char* title;
     const char* description;
   };
-  const uint32_t k = 0x000000, w = 0xFFFFFF, cy = 0x55FFFF, mg = 0xFF55FF;
+  const uint32_t k = 0x000000;
+  const uint32_t w = 0xFFFFFF;
+  const uint32_t cy = 0x55FFFF;
+  const uint32_t mg = 0xFF55FF;
   const std::vector<uint32_t> ega(std::begin(kEga), std::end(kEga));
   const Case cases[] = {
       {"CORNER.png",
@@ -362,7 +365,11 @@ TEST_F(PxpngTest, SheetPutsEveryIconInRowsOfCellsWithOnePaletteAndTheirNames) {
   const auto at = [&](int x, int y) {
     return view.pixels[static_cast<size_t>(y) * view.width + x];
   };
-  const uint32_t grey = 0xAAAAAA, k = 0, w = 0xFFFFFF, cy = 0x55FFFF, mg = 0xFF55FF;
+  const uint32_t grey = 0xAAAAAA;
+  const uint32_t k = 0;
+  const uint32_t w = 0xFFFFFF;
+  const uint32_t cy = 0x55FFFF;
+  const uint32_t mg = 0xFF55FF;
   struct Placed {
     int left, top;  // the icon's top left pixel on the sheet
     int width, height;

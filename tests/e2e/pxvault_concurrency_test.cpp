@@ -33,8 +33,8 @@ class PxvaultConcurrencyTest : public px::testing::TempDirTest {
  protected:
   // Starts every command at once, then waits for all: each must exit with 0
   // and write nothing to standard error but one waiting line.
-  void RunTogether(const std::vector<std::vector<std::string>>& commands,
-                   const std::string& library) {
+  static void RunTogether(const std::vector<std::vector<std::string>>& commands,
+                          const std::string& library) {
     std::vector<pid_t> pids;
     std::vector<std::string> errs;
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -119,7 +119,8 @@ TEST_F(PxvaultConcurrencyTest, TwentyAddsThenTwentyDeletesAtOnceAreAllApplied) {
 }
 
 TEST_F(PxvaultConcurrencyTest, DeletesOnTwoLibrariesOfOneDirectoryKeepToTheirOwn) {
-  std::vector<Bytes> a, b;
+  std::vector<Bytes> a;
+  std::vector<Bytes> b;
   for (int i = 0; i < 40; ++i) {
     a.push_back(MakeIcn(Name('A', i), "in a", 1406, 1));
     b.push_back(MakeIcn(Name('B', i), "in b", 1406, 2));

@@ -79,7 +79,7 @@ class PxvaultKillTest : public px::testing::TempDirTest {
 
   // The library lists with exactly the old or exactly the new members.
   // Returns true when it holds the new ones.
-  bool CheckListing(const std::string& old_listing, const Reference& whole, int attempt) {
+  static bool CheckListing(const std::string& old_listing, const Reference& whole, int attempt) {
     auto run = RunPxvault({"-l", "big"});
     EXPECT_EQ(run.exit_code, 0) << "attempt " << attempt;
     bool is_new = run.out == whole.listing;
@@ -112,14 +112,16 @@ TEST_F(PxvaultKillTest, AddKilledAnywhereLeavesOldOrNewMembers) {
   for (int i = 0; i < kAdded; ++i) {
     std::string name = "N" + std::to_string(i);
     WriteBytes(name + ".ICN", MakeIcn(name + ".ICN", "new", 1406, static_cast<uint8_t>(i)));
-    icons += (i ? "+" : "") + name;
+    icons += (i != 0 ? "+" : "") + name;
   }
   const std::vector<std::string> args = {"-a", "big", icons};
   WriteBytes("BIG.LIB", old_);
   const std::string old_listing = RunPxvault({"-l", "big"}).out;
   const Reference whole = RunWhole(args);
   ASSERT_NE(whole.listing, old_listing);
-  int old_seen = 0, new_seen = 0, attempt = 0;
+  int old_seen = 0;
+  int new_seen = 0;
+  int attempt = 0;
   auto once = [&](Clock::duration delay) {
     RunAndKill(args, delay);
     Bytes now = ReadFile("BIG.LIB");
@@ -146,13 +148,15 @@ TEST_F(PxvaultKillTest, AddKilledAnywhereLeavesOldOrNewMembers) {
 TEST_F(PxvaultKillTest, DeleteKilledAnywhereLeavesOldOrNewLibrary) {
   // Every tenth member goes: M0, M10, ... M490 stand six times each.
   std::string icons;
-  for (int i = 0; i < 500; i += 10) icons += (i ? "+M" : "M") + std::to_string(i);
+  for (int i = 0; i < 500; i += 10) icons += (i != 0 ? "+M" : "M") + std::to_string(i);
   const std::vector<std::string> args = {"-d", "big", icons};
   WriteBytes("BIG.LIB", old_);
   const std::string old_listing = RunPxvault({"-l", "big"}).out;
   const Reference whole = RunWhole(args);
   ASSERT_LT(whole.after.size(), old_.size());
-  int old_seen = 0, new_seen = 0, attempt = 0;
+  int old_seen = 0;
+  int new_seen = 0;
+  int attempt = 0;
   auto once = [&](Clock::duration delay) {
     RunAndKill(args, delay);
     Bytes now = ReadFile("BIG.LIB");
@@ -161,7 +165,8 @@ TEST_F(PxvaultKillTest, DeleteKilledAnywhereLeavesOldOrNewLibrary) {
     EXPECT_TRUE(now == (is_new ? whole.after : old_)) << "attempt " << attempt;
     // What a killed rebuild may leave: at most its one temporary file.
     int temporary = 0;
-    for (const std::string& name : Listing()) temporary += name.ends_with(".pxtmp");
+    for (const std::string& name : Listing())
+      temporary += static_cast<int>(name.ends_with(".pxtmp"));
     EXPECT_LE(temporary, 1) << "attempt " << attempt;
     ++attempt;
   };

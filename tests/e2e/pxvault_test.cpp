@@ -37,7 +37,7 @@ const std::string kColumns =
 
 class PxvaultTest : public px::testing::TempDirTest {
  protected:
-  void Expect(const std::vector<std::string>& args, int exit_code, const std::string& out) {
+  static void Expect(const std::vector<std::string>& args, int exit_code, const std::string& out) {
     auto run = RunPxvault(args);
     EXPECT_EQ(run.exit_code, exit_code) << args.size() << " arguments";
     EXPECT_EQ(run.out, out);

@@ -12,8 +12,6 @@
 
 #include "tests/support/process.h"
 
-extern char** environ;
-
 // Runs the built pxvault as a process in the current directory; SpawnPxvault
 // starts one without waiting, for the tests that kill it.
 namespace px::testing {

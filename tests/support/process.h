@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 // The suite's programs run as processes: their two outputs read to the end,
 // their exit code.
 namespace px::testing {
