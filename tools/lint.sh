@@ -25,6 +25,9 @@ test_check_list=(
   -readability-braces-around-statements
   # The programs write 1u and 0xFFu.
   -readability-uppercase-literal-suffix
+  # Without options these two find nothing and only cost time.
+  -readability-identifier-naming
+  -readability-function-size
   # reserve() in a test's set-up is noise.
   -performance-inefficient-vector-operation
 )
