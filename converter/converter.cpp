@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -71,7 +72,7 @@ int Converter::Run(const FileNameTable& table) {
     }
   }
   graph_.CloseGraph();
-  return 0;
+  return refused_ ? kDosAccessDenied : 0;
 }
 
 void Converter::ConvertIcon(const FileEntry& entry) {
@@ -107,7 +108,11 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   std::vector<uint8_t> image(icn.image_size);
   graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
 
-  if (DosResult written = WriteIcnFile(written_, output, icn, image); !written.ok()) {
+  DosResult written = WriteIcnFile(written_, output, icn, image);
+  if (written.error() == kDosForeignLink) {
+    machine_.console().Line(ForeignLinkLine(output));
+    refused_ = true;
+  } else if (!written.ok()) {
     Stop(written);
   }
 }

@@ -34,8 +34,9 @@ class Converter {
   void Start();
   // The main sequence over the expanded table: usage when it is empty,
   // graphics, one ConvertIcon an entry with its progress line, the wait for a
-  // key (only when there is a keyboard to press one). Returns the exit code 0;
-  // every other end is a Halt.
+  // key (only when there is a keyboard to press one). Returns the exit code:
+  // 0, or 5 when an ICN file at another user's link was refused (named on a
+  // line of its own, the others still converted); every other end is a Halt.
   int Run(const FileNameTable& table);
   // Reads the entry's ICS file, draws it at the centre, captures it and
   // writes its ICN file into the current directory.
@@ -62,6 +63,7 @@ class Converter {
   // ICN files written but not yet renamed over their targets: one flush to
   // the disk for a group of files instead of one a file.
   FileBatch written_;
+  bool refused_ = false;
 };
 
 // How many converted files are flushed and put in place together.

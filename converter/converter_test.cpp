@@ -273,6 +273,7 @@ TEST_F(ConverterTest, AFailingFileStopsTheRunAfterTheFilesBeforeIt) {
     std::function<void()> make_b;  // B.ICS, between good A.ICS and C.ICS
     std::string line;
     int exit_code;
+    std::string refuse_open = {};  // a file the host refuses to open
   };
   const auto short_file = [](size_t size) {
     return [size] {
@@ -287,12 +288,8 @@ TEST_F(ConverterTest, AFailingFileStopsTheRunAfterTheFilesBeforeIt) {
   const Case cases[] = {
       {"one cell short", short_file(2529), "Runtime error 100 at read B.ICS.", 100},
       {"header cut", short_file(10), "Runtime error 100 at read B.ICS.", 100},
-      {"read-only source",
-       [] {
-         WriteBytes("B.ICS", IcsBytes(2, 2, ""));
-         ::chmod("B.ICS", 0444);
-       },
-       "Runtime error 5 at open B.ICS.", 5},
+      {"source cannot be opened", [] { WriteBytes("B.ICS", IcsBytes(2, 2, "")); },
+       "Runtime error 5 at open B.ICS.", 5, "B.ICS"},
       {"read-only target",
        [] {
          WriteBytes("B.ICS", IcsBytes(2, 2, ""));
@@ -329,7 +326,12 @@ TEST_F(ConverterTest, AFailingFileStopsTheRunAfterTheFilesBeforeIt) {
                             : std::vector<uint8_t>{};
 
     Rig rig;
-    EXPECT_EQ(rig.Run({"*.ICS"}), c.exit_code);
+    RecordingFiles files;
+    files.refuse_open = c.refuse_open;
+    {
+      ScopedHostFiles scoped(files);
+      EXPECT_EQ(rig.Run({"*.ICS"}), c.exit_code);
+    }
     EXPECT_EQ(rig.out.str(), c.line + "\r\n");
     EXPECT_TRUE(Exists("A.ICN")) << "the file before stays written";
     EXPECT_FALSE(Exists("C.ICN")) << "the run stopped at B";

@@ -25,7 +25,7 @@ std::string WhyNoIcon(int error) {
     case kDosOk: return "its width or height is not 2 to 50, so it holds no icon";
     case kDosFileNotFound: return "no such file";
     case kDosPathNotFound: return "no such directory";
-    case kDosAccessDenied: return "cannot be opened for reading and writing";
+    case kDosAccessDenied: return "cannot be opened for reading";
     case kDosShortRead: return "too short for an icon file (2530 bytes)";
     default: return "cannot be read (DOS error " + std::to_string(error) + ")";
   }

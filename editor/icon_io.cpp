@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor/prompts.h"
+#include "platform/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -56,6 +57,7 @@ std::string_view WhyNotWritten(int error) {
     case kDosTooManyOpenFiles: return "too many open files";
     case kDosAccessDenied: return "access denied";
     case kDosShortWrite: return "disk full";
+    case kDosForeignLink: return kForeignLinkReason;
     default: return "write error";
   }
 }

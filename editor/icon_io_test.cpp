@@ -274,12 +274,10 @@ TEST_F(IconFiles, LoadOfABadFileChangesNothing) {
       {"width -2", with(0, {0xFE, 0xFF})},
       {"height 0", with(2, {0, 0})},
       {"height 51", with(2, {51, 0})},
-      {"read-only", good},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("BAD.ICS");
     if (std::string(c.what) != "missing") WriteBytes("BAD.ICS", c.bytes);
-    if (std::string(c.what) == "read-only") ::chmod("BAD.ICS", 0444);
     EditorRun run("click 226 100\nshot before\nkey l\ntype bad\nkey enter\nshot after\n");
     ASSERT_TRUE(run.ran_out()) << c.what << ": " << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << c.what;
@@ -287,7 +285,6 @@ TEST_F(IconFiles, LoadOfABadFileChangesNothing) {
     EXPECT_EQ(run.icon().height(), 25) << c.what;
     EXPECT_EQ(run.icon().cell(10, 10), 1) << c.what;
     EXPECT_EQ(run.icon().cell(2, 2), 0) << c.what;
-    ::chmod("BAD.ICS", 0644);
   }
 }
 

@@ -68,7 +68,7 @@ bool IcsSizeValid(const IcsHeader& header) {
 
 DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells) {
   DosFile file;
-  if (int error = file.OpenReadWrite(name); error != kDosOk) {
+  if (int error = file.OpenRead(name); error != kDosOk) {
     return DosResult::Fail(error, "open", name);
   }
   // A device: no ICS file.

@@ -71,7 +71,7 @@ struct IcnHeader {
 // True when width and height both lie in 2..50, the sizes a grid can show.
 bool IcsSizeValid(const IcsHeader& header);
 
-// Reads an ICS file: opened for reading and writing, the 30-byte header, then
+// Reads an ICS file: opened for reading only, the 30-byte header, then
 // the 2500 cells. A failure's place is the operation ("open", "read",
 // "close") and the name as given.
 DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells);

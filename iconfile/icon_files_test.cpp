@@ -62,7 +62,7 @@ TEST_F(IconFilesTest, ReadFailuresNameTheirPlace) {
 
   WriteBytes("ro.ics", IcsFixture());
   ::chmod("ro.ics", 0444);
-  EXPECT_EQ(ReadIcsFile("ro.ics", &header, &cells).error(), kDosAccessDenied);
+  EXPECT_TRUE(ReadIcsFile("ro.ics", &header, &cells).ok()) << "opened for reading only";
 }
 
 TEST_F(IconFilesTest, IcnHeaderLayoutFieldByField) {

@@ -20,7 +20,7 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   DosFile file;
   // Opening first and asking the directory search only when that fails
   // answers as the search would, without a directory scan per file.
-  if (int error = file.OpenReadWrite(name); error != kDosOk) {
+  if (int error = file.OpenRead(name); error != kDosOk) {
     // Only an open that found no file means a missing one; a directory search
     // that failed is that failure.
     if (error == kDosFileNotFound || error == kDosPathNotFound) {
@@ -59,6 +59,7 @@ CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool c
   console.Line((created ? "Creating " : "Updating ") + name);
   if (DosResult status = library.Open(name); !status.ok()) {
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, name);
+    if (status.error() == kDosForeignLink) return RefuseForeignLink(console, name);
     return CommandResult::Failed(status);
   }
   console.Line();
@@ -107,8 +108,11 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
   PendingFile pending;
   DosFile& file = pending.file();
   LibraryHeader header = LibraryHeader::New();
-  if (int error = pending.BeginResolved(path); error != kDosOk)
-    return fail(DosResult::Fail(error, "create", name));
+  if (int error = pending.BeginResolved(path); error != kDosOk) {
+    if (error != kDosForeignLink) return fail(DosResult::Fail(error, "create", name));
+    console.Line();
+    return RefuseForeignLink(console, name);
+  }
   BlockWriter writer(file);
   if (int error = writer.Write(header.Serialize()); error != kDosOk)
     return fail(DosResult::Fail(error, "create", name));

@@ -7,6 +7,8 @@
 
 #include "librarian/test_icons.h"
 #include "librarian/test_run.h"
+#include "platform/host_files.h"
+#include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -131,7 +133,9 @@ TEST_F(AddIconsTest, IconFileThatExistsButCannotBeOpenedIsAnnouncedThenStops) {
   auto a = MakeIcn("A.ICN", "a", 20);
   WriteBytes("A.ICN", a);
   WriteBytes("RO.ICN", MakeIcn("RO.ICN", "ro", 20));
-  ::chmod("RO.ICN", 0444);
+  px::testing::RecordingFiles refusing;
+  refusing.refuse_open = "RO.ICN";
+  ScopedHostFiles host(refusing);
   for (std::string name : {"RO.ICN"}) {
     std::filesystem::remove("ICONS.LIB");
     auto run = RunVaultForTest({"-a", "icons", "a+" + name + "+a"});

@@ -11,6 +11,7 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
   LibraryReader reader(library);
   if (DosResult status = reader.Open(library); !status.ok()) {
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, library);
+    if (status.error() == kDosForeignLink) return RefuseForeignLink(console, library);
     return CommandResult::Failed(status);
   }
   int removed = 0;
@@ -22,6 +23,7 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
         return true;
       },
       &removed);
+  if (status.error() == kDosForeignLink) return RefuseForeignLink(console, library);
   if (!status.ok()) return CommandResult::Failed(status);
   console.Line();
   console.Line(std::to_string(removed) + " icon(s) deleted from " + library);

@@ -9,6 +9,7 @@
 #include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
 #include "platform/file_batch.h"
+#include "platform/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -26,12 +27,9 @@ const char* Refusal(const std::string& name, FileBatch& batch, const LibraryRead
   return nullptr;
 }
 
-DosResult WriteMember(FileBatch& batch, const std::string& name, const LibraryMember& member,
-                      const std::vector<uint8_t>& image) {
-  PendingFile* file = nullptr;
-  if (int error = batch.Begin(name, &file); error != kDosOk) {
-    return DosResult::Fail(error, "create", name);
-  }
+// The member's bytes into the file begun for it.
+DosResult WriteMember(FileBatch& batch, PendingFile* file, const std::string& name,
+                      const LibraryMember& member, const std::vector<uint8_t>& image) {
   if (int error = file->file().WriteExact(member.head); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
@@ -57,10 +55,14 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
                            std::vector<ExtractedMember>* extracted) {
   console.Line();
   LibraryReader library(command.library);
-  if (DosResult status = library.Open(command.library); !status.ok()) {
+  // -X changes the library afterwards: it must be writable from the start.
+  const LibraryAccess access = extracted != nullptr ? LibraryAccess::kReadWrite : LibraryAccess::kRead;
+  if (DosResult status = library.Open(command.library, access); !status.ok()) {
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
+    if (status.error() == kDosForeignLink) return RefuseForeignLink(console, command.library);
     return CommandResult::Failed(status);
   }
+  bool refused = false;  // a file at another user's link
   const RequestedNames requested(command.icons);
   FileBatch batch;
   // Files already written stay when a later step fails: the batch goes in
@@ -84,9 +86,17 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
       continue;
     }
     if (DosResult status = library.ReadImage(&image); !status.ok()) return stop(status);
+    PendingFile* file = nullptr;
+    const int begun = batch.Begin(name, &file);
+    if (begun == kDosForeignLink) {
+      console.Line(ForeignLinkLine(console.Shown(name)));
+      refused = true;
+      continue;
+    }
     console.Text("Extracting " + console.Shown(name) + " . . .");
     console.Return();
-    if (DosResult status = WriteMember(batch, name, member, image); !status.ok()) {
+    if (begun != kDosOk) return stop(DosResult::Fail(begun, "create", name));
+    if (DosResult status = WriteMember(batch, file, name, member, image); !status.ok()) {
       return stop(status);
     }
     console.Line();
@@ -97,13 +107,14 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
   }
   if (DosResult status = CommitBatch(batch); !status.ok()) return CommandResult::Failed(status);
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
-  return CommandResult::Done();
+  return refused ? CommandResult::SomeRefused() : CommandResult::Done();
 }
 
 CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& command) {
   std::vector<ExtractedMember> extracted;
   CommandResult result = ExtractIcons(console, command, &extracted);
-  if (result.exit_code != 0 || !result.failure.ok()) return result;
+  if (result.exit_code != 0 && !result.some_refused()) return result;
+  const bool refused = result.some_refused();
   // Of two members of one name, the later one's bytes are in the file.
   std::map<std::string, int> on_disk;
   for (const ExtractedMember& member : extracted) on_disk[member.name] = member.index;
@@ -117,10 +128,11 @@ CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& co
     }
   }
   const RequestedNames requested(command.icons);
-  return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
+  CommandResult deleted = DeleteMembers(console, command.library, [&](const LibraryMember& member) {
     return std::binary_search(removable.begin(), removable.end(), member.index) &&
            requested.Contains(member.name());
   });
+  return refused && deleted.exit_code == 0 ? CommandResult::SomeRefused() : deleted;
 }
 
 }  // namespace px

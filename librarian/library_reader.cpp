@@ -4,9 +4,11 @@ namespace px {
 
 LibraryReader::LibraryReader(std::string shown_name) : shown_name_(std::move(shown_name)) {}
 
-DosResult LibraryReader::Open(std::string_view name) {
-  if (int error = file_.OpenReadWrite(name); error != kDosOk) {
-    return DosResult::Fail(error, "open", shown_name_);
+DosResult LibraryReader::Open(std::string_view name, LibraryAccess access) {
+  const int opened =
+      access == LibraryAccess::kRead ? file_.OpenRead(name) : file_.OpenReadWrite(name);
+  if (opened != kDosOk) {
+    return DosResult::Fail(opened, "open", shown_name_);
   }
   if (int error = file_.Size(&file_size_); error != kDosOk) {
     return DosResult::Fail(error, "size", shown_name_);

@@ -15,6 +15,8 @@
 
 namespace px {
 
+enum class LibraryAccess { kRead, kReadWrite };
+
 // One member as the walk meets it: its ICN header, parsed and as stored, and
 // where it starts in the library.
 struct LibraryMember {
@@ -35,11 +37,11 @@ class LibraryReader {
   // shown_name is the library's name in failure places.
   explicit LibraryReader(std::string shown_name);
 
-  // Opens the library for reading and writing, as the suite opens every file
-  // it reads, and reads its header. kDosFormatInvalid when the file does not
-  // begin with the whole signature (an empty file included); kDosShortRead
-  // when it ends inside the member count.
-  DosResult Open(std::string_view name);
+  // Opens the library, for reading only or (for a command that changes it)
+  // for reading and writing, and reads its header. kDosFormatInvalid when the
+  // file does not begin with the whole signature (an empty file included);
+  // kDosShortRead when it ends inside the member count.
+  DosResult Open(std::string_view name, LibraryAccess access = LibraryAccess::kReadWrite);
   const LibraryHeader& header() const { return header_; }
 
   bool AtEnd() const { return members_read_ >= header_.member_count; }

@@ -123,13 +123,14 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
   }
 }
 
-TEST_F(LibraryReaderTest, ReadOnlyLibraryCannotBeOpened) {
+TEST_F(LibraryReaderTest, ReadOnlyLibraryIsOpenedOnlyForReading) {
   WriteBytes("T.LIB", MakeLibrary({}));
   ::chmod("T.LIB", 0444);
   LibraryReader reader("T.LIB");
   DosResult status = reader.Open("T.LIB");
   EXPECT_EQ(status.error(), kDosAccessDenied);
   EXPECT_EQ(status.place(), "open T.LIB");
+  EXPECT_TRUE(reader.Open("T.LIB", LibraryAccess::kRead).ok());
 }
 
 }  // namespace

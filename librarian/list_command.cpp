@@ -33,7 +33,7 @@ CommandResult ListIcons(Console& console, const VaultCommandLine& command) {
   console.Line(kColumns);
   console.Line(kDashes);
   LibraryReader library(command.library);
-  if (DosResult status = library.Open(command.library); !status.ok()) {
+  if (DosResult status = library.Open(command.library, LibraryAccess::kRead); !status.ok()) {
     if (status.error() != kDosFormatInvalid) return CommandResult::Failed(status);
     console.Line();
     return RefuseNonLibrary(console, command.library);

@@ -65,17 +65,23 @@ TEST_F(VaultCommandsTest, EveryCommandRefusesANonLibraryAndLeavesIt) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
 }
 
-TEST_F(VaultCommandsTest, ReadOnlyLibraryIsAccessDeniedForEveryCommand) {
-  const auto library = MakeLibrary({MakeIcn("A.ICN", "a", 10)});
+TEST_F(VaultCommandsTest, ReadOnlyLibraryIsReadAndAccessDeniedForEveryChange) {
+  const auto icn = MakeIcn("A.ICN", "a", 10);
+  const auto library = MakeLibrary({icn});
   WriteBytes("ICONS.LIB", library);
   ::chmod("ICONS.LIB", 0444);
-  for (std::string option : {"-a", "-d", "-l", "-e", "-x"}) {
+  for (std::string option : {"-a", "-d", "-x"}) {
     auto run = RunVaultForTest({option, "icons", "a"});
     EXPECT_EQ(run.exit_code, kDosAccessDenied) << option;
     EXPECT_EQ(run.place, "open ICONS.LIB") << option;
   }
-  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"}));
+  for (std::string option : {"-l", "-e"}) {
+    auto run = RunVaultForTest({option, "icons", "a"});
+    EXPECT_EQ(run.exit_code, 0) << option << run.output;
+  }
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(ReadBytes("A.ICN"), icn);
 }
 
 TEST_F(VaultCommandsTest, DirectoryNamedLikeTheLibraryIsRefusedAtOnce) {

@@ -14,6 +14,10 @@ enum DosError : int {
   // The librarian reports it with a message, never as a run-time error.
   kDosFormatInvalid = 11,
   kDosFileExists = 80,
+  // Not a DOS number: a symbolic link at a name to be written that the link
+  // rule (link_rule.h) does not follow. Each program names the file with
+  // ForeignLinkLine and goes on; it never reaches a run-time error stop.
+  kDosForeignLink = -2,
   kDosShortRead = 100,   // "Disk read error": fewer bytes than asked for
   kDosShortWrite = 101,  // "Disk write error": short write or disk full
 };

@@ -11,6 +11,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
+#include "platform/link_rule.h"
 
 namespace px {
 
@@ -91,10 +92,18 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-int DosFile::Open(const std::string& path, int flags) {
+int DosFile::Open(const std::string& name, int flags) {
   // A handle opened again drops its old file; that file's close error has no one to go to.
   if (fd_ >= 0) static_cast<void>(Close());
-  if (path.empty()) return kDosFileNotFound;
+  if (name.empty()) return kDosFileNotFound;
+  // A file opened for writing is reached through the links the link rule
+  // follows, and only through them.
+  std::string path = name;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (writing) {
+    if (int error = WriteTarget(name, &path); error != kDosOk) return error;
+    if (path != name) flags |= O_NOFOLLOW;
+  }
   struct stat before;
   if ((flags & O_TRUNC) != 0 && stat(path.c_str(), &before) == 0 &&
       (S_ISDIR(before.st_mode) || ReadOnly(before))) {
@@ -102,10 +111,10 @@ int DosFile::Open(const std::string& path, int flags) {
   }
   // Non-blocking, so that the open of a FIFO returns at once to be refused.
   int fd = Host().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return OpenError(path);
+  if (fd < 0) return OpenError(name);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-      ((flags & O_ACCMODE) != O_RDONLY && ReadOnly(st))) {
+      (writing && ReadOnly(st))) {
     Host().Close(fd);
     // A directory or FIFO is not a file; a read-only file is not for writing.
     return kDosAccessDenied;
@@ -115,7 +124,7 @@ int DosFile::Open(const std::string& path, int flags) {
   // O_NONBLOCK changes nothing for a regular file; a device loses it.
   if (!regular_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  name_ = path;
+  name_ = name;
   return kDosOk;
 }
 

@@ -77,7 +77,7 @@ class DosFile {
   const std::string& name() const { return name_; }
 
  private:
-  int Open(const std::string& path, int flags);
+  int Open(const std::string& name, int flags);
   int OpenExisting(std::string_view name, int flags);
   int fd_ = -1;
   bool regular_ = true;

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
+#include "platform/link_rule.h"
 #include "platform/temp_files.h"
 
 namespace px {
@@ -44,19 +44,17 @@ int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
 
 int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   Abandon();
+  // The file a link names is replaced and the link stays a link, where the
+  // link rule follows it.
   target_ = std::move(target);
-  struct stat link;
-  if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    // The file a symbolic link names is replaced; the link stays a link.
-    if (char* real = ::realpath(target_.c_str(), nullptr)) {
-      target_ = real;
-      std::free(real);
-    }
-  }
+  std::string followed;
+  if (int error = WriteTarget(target_, &followed); error != kDosOk) return error;
+  target_ = std::move(followed);
   auto [dir, base] = SplitPath(target_);
   if (base.empty()) return kDosPathNotFound;
   struct stat st;
-  const bool replacing = stat(target_.c_str(), &st) == 0;
+  // A link still here leads to nothing: the file written takes its place.
+  const bool replacing = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   if (replacing) {
     if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
     // DOS cannot create over a read-only file.

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos_error.h"
+#include "platform/link_rule.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
 
@@ -136,6 +138,10 @@ void ScriptedDisplay::TakeShot(const ScriptAction& action, Machine& machine) {
         action.line, false};
   }
   const int error = options_.write_shot(action.file, screen);
+  if (error == kDosForeignLink) {
+    throw ScriptExhausted{Describe(action) + ": " + ForeignLinkLine(action.file), action.line,
+                          false};
+  }
   if (error != 0) {
     throw ScriptExhausted{Describe(action) + ": cannot write " + action.file + " (DOS error " +
                               std::to_string(error) + ")",

@@ -67,7 +67,7 @@ class Outputs {
     int error = batch_.Begin(path, &file);
     if (error == kDosOk) error = file->file().WriteExact(png);
     if (error == kDosOk) error = batch_.Finish();
-    if (error != kDosOk) return report_.Fault(path, "cannot be written: " + DosErrorText(error));
+    if (error != kDosOk) return report_.WriteFault(path, error, "cannot be written");
     pending_.push_back(path);
     if (pending_.size() >= kFilesPerCommit) Commit();
   }

@@ -215,7 +215,7 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
                   (icon.changed == 1 ? "" : "s") + " changed to the nearest of the 16 colours");
     }
     if (DosResult written = WriteIcsFile(ics_path, icon.header, icon.cells); !written.ok()) {
-      report.Fault(ics_path, "cannot be written: " + DosErrorText(written.error()));
+      report.WriteFault(ics_path, written.error(), "cannot be written");
       continue;
     }
     made.insert(UpperCase(ics_path));
@@ -228,8 +228,7 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
     const std::vector<uint8_t> block = IcnImageOfCells(icn_mode, icon.header, icon.cells);
     icn.image_size = static_cast<uint32_t>(block.size());
     if (DosResult written = WriteIcnFile(icn_path, icn, block); !written.ok()) {
-      report.Fault(icn_path,
-                   "cannot be written (" + ics_path + " is): " + DosErrorText(written.error()));
+      report.WriteFault(icn_path, written.error(), "cannot be written (" + ics_path + " is)");
     }
   }
   return report.ExitCode();

@@ -22,6 +22,12 @@ class PngReport {
   PngReport(PngStreams& streams, std::string verb, size_t total);
 
   void Fault(const std::string& where, const std::string& reason);
+  // A file to be written at another user's link in a shared folder, left as
+  // it is: "pxpng: FILE is a link owned by another user ...; not written."
+  void ForeignLink(const std::string& file);
+  // The fault for a file that could not be written: the error's text after
+  // what (a foreign link gets its own line).
+  void WriteFault(const std::string& file, int error, const std::string& what);
   void Note(const std::string& line);
   void Progress(size_t done) { progress_.Update(done); }
   void AddToTotal(std::ptrdiff_t count) { progress_.AddToTotal(count); }

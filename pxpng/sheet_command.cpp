@@ -136,7 +136,7 @@ int RunSheet(const PngOptions& options, PngStreams& streams) {
     return report.ExitCode();
   }
   if (int error = WritePngBytes(options.sheet_file, png); error != kDosOk) {
-    report.Fault(options.sheet_file, "cannot be written: " + DosErrorText(error));
+    report.WriteFault(options.sheet_file, error, "cannot be written");
   }
   return report.ExitCode();
 }

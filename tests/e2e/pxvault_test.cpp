@@ -193,19 +193,26 @@ TEST_F(PxvaultTest, TruncatedLibraryIsAReadErrorAndStaysAsItWas) {
   EXPECT_EQ(ReadBytes("ICONS.LIB"), giant);
 }
 
-TEST_F(PxvaultTest, ReadOnlyLibraryIsRunTimeError5) {
+// Reading it is no change: -l and -e read a read-only library; -a, -d and -x
+// stop at its open as a run-time error 5.
+TEST_F(PxvaultTest, ReadOnlyLibraryIsReadAndNotChanged) {
   const Bytes library = MakeLibrary({disk_});
   WriteBytes("ICONS.LIB", library);
   ::chmod("ICONS.LIB", 0444);
   WriteBytes("PEN.ICN", pen_);
   const std::string error = "Runtime error 5 at open ICONS.LIB.";
-  Expect({"-l", "icons"}, 5,
-         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns + Lines({error}));
   Expect({"-a", "icons", "pen"}, 5, kBanner + Lines({"", "Updating ICONS.LIB", error}));
   Expect({"-d", "icons", "disk"}, 5, kBanner + Lines({"", error}));
-  Expect({"-e", "icons", "disk"}, 5, kBanner + Lines({"", error}));
-  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  Expect({"-x", "icons", "disk"}, 5, kBanner + Lines({"", error}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB", "PEN.ICN"}));
+  Expect({"-l", "icons"}, 0,
+         kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
+             Lines({"DISK.ICN             1406 bytes    Small disk", "",
+                    "1 Icon(s) using 1406 bytes"}));
+  Expect({"-e", "icons", "disk"}, 0,
+         kBanner + Lines({""}) + "Extracting DISK.ICN . . .\r\r\n");
+  EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
+  EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
 }
 
 TEST_F(PxvaultTest, IconFileThatIsADirectoryIsRefusedAndTheRestAdded) {

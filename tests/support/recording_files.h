@@ -12,7 +12,8 @@
 
 // A file layer for tests, over the real files of the test's directory: it
 // records every create, rename and remove, and can make the Nth write or the
-// Nth flush fail as a full or failing disk would. Put in place with
+// Nth flush fail as a full or failing disk would, or refuse to open a file as
+// the host refuses a user one of no permission. Put in place with
 // ScopedHostFiles; counts start at 1 from then on, and 0 fails nothing.
 namespace px::testing {
 
@@ -20,6 +21,7 @@ class RecordingFiles : public HostFiles {
  public:
   int fail_write = 0;  // this write (or copy between files) fails with ENOSPC, writing nothing
   int fail_flush = 0;  // this flush (fsync or fdatasync of a file, syncfs) fails with EIO
+  std::string refuse_open;  // a file of this name cannot be opened at all (EACCES)
 
   // "create NAME", "rename FROM TO", "link FROM TO", "remove NAME", in order, with this
   // process's id in temporary names shown as PID.
@@ -28,6 +30,7 @@ class RecordingFiles : public HostFiles {
   int flushes = 0;
 
   int Open(const char* path, int flags, mode_t mode) override {
+    if (!refuse_open.empty() && path == refuse_open) return Fail(EACCES);
     const int fd = HostFiles::Open(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT) != 0) events.push_back("create " + Shown(path));
     return fd;
