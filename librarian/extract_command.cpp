@@ -56,7 +56,8 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
   console.Line();
   LibraryReader library(command.library);
   // -X changes the library afterwards: it must be writable from the start.
-  const LibraryAccess access = extracted != nullptr ? LibraryAccess::kReadWrite : LibraryAccess::kRead;
+  const LibraryAccess access =
+      extracted != nullptr ? LibraryAccess::kReadWrite : LibraryAccess::kRead;
   if (DosResult status = library.Open(command.library, access); !status.ok()) {
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, command.library);
     if (status.error() == kDosForeignLink) return RefuseForeignLink(console, command.library);

@@ -112,4 +112,28 @@ inline ProcessOutcome RunProgram(std::string_view name, const std::vector<std::s
   return RunProcess(ProgramPath(name), args, NoDisplayEnvironment());
 }
 
+// A program of the build run as another user (uid and gid uid, no
+// supplementary groups) through setpriv, which only root may do; with no
+// display.
+inline ProcessOutcome RunProgramAs(uid_t uid, std::string_view name,
+                                   const std::vector<std::string>& args,
+                                   std::vector<std::string> env = NoDisplayEnvironment()) {
+  std::vector<std::string> all = {"--reuid=" + std::to_string(uid),
+                                  "--regid=" + std::to_string(uid), "--clear-groups", "--",
+                                  ProgramPath(name)};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProcess("/usr/bin/setpriv", all, std::move(env));
+}
+
+// Why the programs cannot be run as user uid here ("" when they can): only
+// root can change user, and the user must reach the build's programs.
+inline std::string CannotRunAs(uid_t uid) {
+  if (::geteuid() != 0) return "not running as root: cannot run the programs as another user";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return "running as root without setpriv";
+  if (RunProgramAs(uid, "pxvault", {"--version"}).exit_code != 0) {
+    return "user " + std::to_string(uid) + " cannot run the built programs (a private directory)";
+  }
+  return {};
+}
+
 }  // namespace px::testing

@@ -19,8 +19,8 @@ namespace px::testing {
 
 class RecordingFiles : public HostFiles {
  public:
-  int fail_write = 0;  // this write (or copy between files) fails with ENOSPC, writing nothing
-  int fail_flush = 0;  // this flush (fsync or fdatasync of a file, syncfs) fails with EIO
+  int fail_write = 0;       // this write (or copy between files) fails with ENOSPC, writing nothing
+  int fail_flush = 0;       // this flush (fsync or fdatasync of a file, syncfs) fails with EIO
   std::string refuse_open;  // a file of this name cannot be opened at all (EACCES)
 
   // "create NAME", "rename FROM TO", "link FROM TO", "remove NAME", in order, with this
