@@ -209,8 +209,7 @@ TEST_F(PxvaultTest, ReadOnlyLibraryIsReadAndNotChanged) {
          kBanner + Lines({"", "Listing of ICONS.LIB", ""}) + kColumns +
              Lines({"DISK.ICN             1406 bytes    Small disk", "",
                     "1 Icon(s) using 1406 bytes"}));
-  Expect({"-e", "icons", "disk"}, 0,
-         kBanner + Lines({""}) + "Extracting DISK.ICN . . .\r\r\n");
+  Expect({"-e", "icons", "disk"}, 0, kBanner + Lines({""}) + "Extracting DISK.ICN . . .\r\r\n");
   EXPECT_EQ(ReadBytes("ICONS.LIB"), library);
   EXPECT_EQ(ReadBytes("DISK.ICN"), disk_);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "librarian/test_icons.h"
+#include "tests/support/ics_bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,22 +26,12 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using px::testing::MakeIcn;
 using px::testing::MakeLibrary;
+using px::testing::OneColourIcs;
 using px::testing::ProcessOutcome;
 
 constexpr uid_t kRunner = 65534;       // nobody, who runs the programs
 constexpr uid_t kOther = 65533;        // who planted the link
 constexpr uid_t kFolderOwner = 65532;  // who owns the folder
-
-// An ICS file of 4 x 4 cells of one colour.
-Bytes Ics(uint8_t colour) {
-  Bytes bytes(2530, colour);
-  bytes[0] = 4;  // width
-  bytes[1] = 0;
-  bytes[2] = 4;  // height
-  bytes[3] = 0;
-  bytes[4] = 0;  // no description
-  return bytes;
-}
 
 // Where a program names a refused file.
 enum class Says { kOut, kErr, kPromptLine };
@@ -92,8 +83,8 @@ TEST_F(SharedFolderLinks, FollowedOnlyWhereTheHostsRuleWouldFollowThem) {
   const Bytes other_icn = MakeIcn("OTHER.ICN", "other", 40, 5);
   auto library = [&] { WriteBytes("L.LIB", MakeLibrary({link_icn, other_icn})); };
   auto sources = [] {
-    WriteBytes("LINK.ICS", Ics(4));
-    WriteBytes("A.ICS", Ics(2));
+    WriteBytes("LINK.ICS", OneColourIcs(4, 4, 4));
+    WriteBytes("A.ICS", OneColourIcs(4, 4, 2));
   };
   auto pictures = [&] {
     sources();
