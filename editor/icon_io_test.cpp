@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -299,6 +300,27 @@ TEST_F(IconFiles, SaveNewLoadRoundTripKeepsHiddenCells) {
   EXPECT_EQ(run.icon().width(), 30);
   EXPECT_EQ(run.icon().cell(30, 25), 1);
   EXPECT_EQ(run.At(54, 37), 1);
+}
+
+// A link of another user in a shared folder at the name Save writes: named
+// on the prompt line as a failed Save is, the link and its file untouched.
+TEST_F(IconFiles, SaveOverAnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  WriteBytes("victim", {1, 2, 3});
+  const std::string victim = (dir_ / "victim").string();
+  std::filesystem::create_directory("shared");
+  ASSERT_EQ(::chown("shared", 65532, 65532), 0);
+  ::chmod("shared", 01777);
+  std::filesystem::current_path("shared");
+  std::filesystem::create_symlink(victim, "X.ICS");
+  ASSERT_EQ(::lchown("X.ICS", 65533, 65533), 0);
+  EditorRun run(Save("x", "d") + "wait 20\nshot ics\n");
+  ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
+  EXPECT_TRUE(TextAt(run.shot("ics"), kVGA, kVGAHi, 1, kPromptY, 15,
+                     "Cannot write x.ICS: a link owned by another user in a shared folder"));
+  EXPECT_EQ(std::filesystem::read_symlink("X.ICS").string(), victim);
+  EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes("x.ICN").size(), kIcnHeaderSize + 422) << "the other file is written";
 }
 
 }  // namespace
