@@ -67,7 +67,7 @@ class SharedFolderLinks : public px::testing::TempDirTest {
     std::filesystem::remove_all(dir_ / "victim");
     std::filesystem::create_directory(dir_ / "victim");
     ::chmod((dir_ / "victim").c_str(), 0777);
-    const std::string file = (dir_ / "victim" / "FILE").string();
+    std::string file = (dir_ / "victim" / "FILE").string();
     WriteBytes(file, bytes);
     EXPECT_EQ(::chown(file.c_str(), kOther, kOther), 0);
     ::chmod(file.c_str(), 0666);
