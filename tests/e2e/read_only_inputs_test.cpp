@@ -14,8 +14,7 @@
 
 #include "librarian/test_icons.h"
 #include "tests/support/ics_bytes.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/other_user_test.h"
 
 namespace px {
 namespace {
@@ -26,27 +25,13 @@ using px::testing::MakeLibrary;
 using px::testing::OneColourIcs;
 using px::testing::ProcessOutcome;
 
-constexpr uid_t kRunner = 65534;  // nobody, who runs the programs
-
-class ReadOnlyInputs : public px::testing::TempDirTest {
+class ReadOnlyInputs : public px::testing::OtherUserTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    const std::string why = px::testing::CannotRunAs(kRunner);
-    if (!why.empty()) GTEST_SKIP() << why;
-    std::filesystem::create_directory("state");
-    ASSERT_EQ(::chown("state", kRunner, kRunner), 0);
-    env_ = px::testing::NoDisplayEnvironment();
-    env_.push_back("XDG_STATE_HOME=" + (dir_ / "state").string());
-  }
-
   // A file of root's that others may only read: 0644, or 0444 (read-only).
   static void Given(const std::string& name, const Bytes& bytes, mode_t mode) {
     WriteBytes(name, bytes);
     ::chmod(name.c_str(), mode);
   }
-
-  std::vector<std::string> env_;
 };
 
 TEST_F(ReadOnlyInputs, EveryReadingCommandReadsThemAndWritesStillFail) {
@@ -187,7 +172,7 @@ TEST_F(ReadOnlyInputs, EveryReadingCommandReadsThemAndWritesStillFail) {
       before.emplace_back(entry.path().filename().string(), ReadBytes(entry.path().string()));
     }
     ASSERT_EQ(::chown(".", kRunner, kRunner), 0);
-    const ProcessOutcome run = px::testing::RunProgramAs(kRunner, c.program, c.args, env_);
+    const ProcessOutcome run = RunAsRunner(c.program, c.args);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
     EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
     c.check();

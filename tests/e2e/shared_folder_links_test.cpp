@@ -17,8 +17,7 @@
 
 #include "librarian/test_icons.h"
 #include "tests/support/ics_bytes.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/other_user_test.h"
 
 namespace px {
 namespace {
@@ -29,7 +28,6 @@ using px::testing::MakeLibrary;
 using px::testing::OneColourIcs;
 using px::testing::ProcessOutcome;
 
-constexpr uid_t kRunner = 65534;       // nobody, who runs the programs
 constexpr uid_t kOther = 65533;        // who planted the link
 constexpr uid_t kFolderOwner = 65532;  // who owns the folder
 
@@ -49,19 +47,8 @@ struct Writer {
   Bytes followed = {};           // the linked file after a followed write, when known
 };
 
-class SharedFolderLinks : public px::testing::TempDirTest {
+class SharedFolderLinks : public px::testing::OtherUserTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    const std::string why = px::testing::CannotRunAs(kRunner);
-    if (!why.empty()) GTEST_SKIP() << why;
-    ::chmod(".", 0755);
-    std::filesystem::create_directory("state");
-    ASSERT_EQ(::chown("state", kRunner, kRunner), 0);
-    env_ = px::testing::NoDisplayEnvironment();
-    env_.push_back("XDG_STATE_HOME=" + (dir_ / "state").string());
-  }
-
   // The file the link names, in a folder of its own that anyone may write.
   std::string Linked(const Bytes& bytes) {
     std::filesystem::remove_all(dir_ / "victim");
@@ -73,8 +60,6 @@ class SharedFolderLinks : public px::testing::TempDirTest {
     ::chmod(file.c_str(), 0666);
     return file;
   }
-
-  std::vector<std::string> env_;
 };
 
 TEST_F(SharedFolderLinks, FollowedOnlyWhereTheHostsRuleWouldFollowThem) {
@@ -224,7 +209,7 @@ TEST_F(SharedFolderLinks, FollowedOnlyWhereTheHostsRuleWouldFollowThem) {
         ASSERT_EQ(::chown(".", place.owner, place.owner), 0);
         ::chmod(".", place.mode);
 
-        const ProcessOutcome run = px::testing::RunProgramAs(kRunner, w.program, w.args, env_);
+        const ProcessOutcome run = RunAsRunner(w.program, w.args);
         const std::string line =
             w.link + " is a link owned by another user in a shared folder; not written.";
         EXPECT_TRUE(std::filesystem::is_symlink(w.link)) << "the link stays a link";
