@@ -114,8 +114,9 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
 CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& command) {
   std::vector<ExtractedMember> extracted;
   CommandResult result = ExtractIcons(console, command, &extracted);
-  if (result.exit_code != 0 && !result.some_refused()) return result;
+  // Refused files, the library's among them, leave only the extracted to delete.
   const bool refused = result.some_refused();
+  if (result.exit_code != 0 && !(refused && !extracted.empty())) return result;
   // Of two members of one name, the later one's bytes are in the file.
   std::map<std::string, int> on_disk;
   for (const ExtractedMember& member : extracted) on_disk[member.name] = member.index;

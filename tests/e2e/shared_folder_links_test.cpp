@@ -115,6 +115,16 @@ TEST_F(SharedFolderLinks, FollowedOnlyWhereTheHostsRuleWouldFollowThem) {
        5,
        [] {},
        MakeLibrary({link_icn})},
+      {"pxvault -x of the library",
+       "pxvault",
+       {"-x", "link", "other"},
+       "LINK.LIB",
+       MakeLibrary({link_icn, other_icn}),
+       "",
+       Says::kOut,
+       5,
+       [] {},
+       MakeLibrary({link_icn})},
       {"pxvault -a",
        "pxvault",
        {"-a", "link", "other"},
@@ -219,6 +229,7 @@ TEST_F(SharedFolderLinks, FollowedOnlyWhereTheHostsRuleWouldFollowThem) {
           EXPECT_EQ(ReadBytes(linked), w.linked) << "the linked file is untouched";
           if (w.says == Says::kOut) {
             EXPECT_NE(run.out.find(line + "\r\n"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find(line), run.out.rfind(line)) << "named once: " << run.out;
           }
           if (w.says == Says::kErr) {
             EXPECT_NE(run.err.find("pxpng: " + line + "\n"), std::string::npos) << run.err;
