@@ -1,5 +1,6 @@
 #include "editor/edit_session.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "editor/editor.h"
@@ -76,9 +77,12 @@ std::string EditorTitle(const Editor& editor) {
     return std::string(kEarlierCopyTitle);
   }
   std::string title(kTitle);
-  if (!session.title_name.empty()) title += " - " + session.title_name;
+  if (!session.title_name.empty() && !editor.file_name.empty()) {
+    title += " - " + session.title_name;
+  }
   if (unsaved) title += "*";
-  return title;
+  const char* home = std::getenv("HOME");
+  return title + FolderInTitle(session.folder, home != nullptr ? home : "");
 }
 
 void KeepUp(Editor& editor) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/recovery.h"
+#include "editor/save_folder.h"
 #include "editor/undo_history.h"
 #include "iconfile/icon.h"
 
@@ -22,7 +23,10 @@
 //
 // The title: "PIXELLARY", or "PIXELLARY - NAME" once a Save or Load named the
 // icon (NAME as the ICN header has it, upper case, no extension), with "*"
-// at the end while the icon differs from what the last Save, Load or New left.
+// at the end while the icon differs from what the last Save, Load or New left,
+// then the folder Save writes into when it is not the one the editor started
+// in ("PIXELLARY - DISK* (~/icons)"). The name shown is the one the name
+// prompt still offers: a Graphics Mode change, which forgets it, drops it.
 namespace px {
 
 struct Editor;
@@ -39,9 +43,10 @@ struct EditSession {
   // The icon as the last Save, Load or New left it (at start the empty icon);
   // none after a recovered start, whose icon was never saved.
   std::optional<Icon> saved_icon = Icon();
-  // Counts the changes of the icon, undo and redo included.
+  // Counts the changes of the icon and the title, undo and redo included.
   uint64_t version = 0;
   std::string title_name;
+  SaveFolder folder;
   std::optional<std::string> shown_title;
   // The version the title and the unsaved flag were last worked out for.
   std::optional<uint64_t> checked_version;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -176,6 +177,10 @@ TEST_F(EditSessionTest, TheTitleNamesTheIconAndMarksUnsavedChanges) {
       // The name prompt offers the remembered name.
       {stroke + save + renew + "key l\nkey enter\n", "PIXELLARY - DISK"},
       {stroke + save + renew + "key l\ntype x\nkey enter\n", "PIXELLARY"},
+      // A mode change forgets the name (the prompt offers none), and the
+      // empty icon it leaves differs from the saved one.
+      {stroke + save + ChooseMode(639, 479, 6, 2), "PIXELLARY*"},
+      {save + ChooseMode(639, 479, 6, 2), "PIXELLARY"},
   };
   for (const Row& row : rows) {
     EditorRun run(row.script + kSettle + "wait 2\n");
@@ -193,12 +198,17 @@ TEST_F(EditSessionTest, AnIconFileOnTheCommandLineOpensAsLoadWould) {
   std::filesystem::rename("OTHER.ICS", "sub/OTHER.ICS");
   ASSERT_TRUE(PrepareEditorStart(start));
   EXPECT_EQ(std::filesystem::current_path(), dir_ / "sub") << "Save writes beside the file";
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home != nullptr ? home : "";
+  ::setenv("HOME", dir_.c_str(), 1);
   EditorRun opened(kPark + Shot("screen"), Adapter::kVga, start);
+  if (home != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
   ASSERT_TRUE(opened.ran_out()) << opened.exhausted().message;
   EXPECT_EQ(Differences(opened.shot("screen"), loaded.shot("screen")), 0);
   EXPECT_TRUE(opened.icon() == loaded.icon());
   EXPECT_EQ(opened.editor().file_name, "other");
-  EXPECT_EQ(opened.display().title(), "PIXELLARY - OTHER");
+  // Save writes into another folder than the one the editor started in.
+  EXPECT_EQ(opened.display().title(), "PIXELLARY - OTHER (~/sub)");
 }
 
 TEST_F(EditSessionTest, AnIconFileThatCannotBeOpenedLeavesTheEmptyIconAndSaysWhy) {

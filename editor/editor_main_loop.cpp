@@ -128,6 +128,7 @@ void ResetEditor(Editor& editor) {
   Graph& graph = editor.graph;
   IconGrid& grid = editor.grid;
   editor.file_name.clear();
+  ++editor.session.version;  // the title drops the forgotten name
   grid.set_size_ratio(1);
   editor.icon = Icon();  // empty, 30 x 25
   grid.ComputeCellSize(30, 25);

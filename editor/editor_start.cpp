@@ -65,6 +65,8 @@ bool PrepareEditorStart(EditorStart& start) {
     if (copies.size() > 1) text += " (and " + std::to_string(copies.size() - 1) + " older)";
     Tell(start, text + "; " + start.program + " --recover opens it");
   }
+  start.folder.start = CurrentDirectory();
+  start.folder.current = start.folder.start;
   if (const size_t slash = start.icon_file.find_last_of('/'); slash != std::string::npos) {
     const std::string dir = slash == 0 ? "/" : start.icon_file.substr(0, slash);
     if (const std::string failure = ChangeDirectory(dir); !failure.empty()) {
@@ -72,6 +74,7 @@ bool PrepareEditorStart(EditorStart& start) {
       return false;
     }
     start.icon_file.erase(0, slash + 1);
+    start.folder.current = CurrentDirectory();
   }
   return true;
 }
@@ -81,6 +84,7 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   session.messages = start.messages;
   session.program = start.program;
   session.earlier_copy = start.earlier_copy;
+  session.folder = start.folder;
   if (start.recovered) {
     const RecoveredIcon& copy = *start.recovered;
     editor.ics_header = copy.header;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/recovery.h"
+#include "editor/save_folder.h"
 
 // How a run of the editor starts: with the empty icon, with an icon file
 // named on the command line, or with the recovery copy an earlier run left.
@@ -23,11 +24,13 @@ struct EditorStart {
   std::optional<RecoveredIcon> recovered;
   std::string recovered_path;
   bool earlier_copy = false;
+  SaveFolder folder;  // where the editor started, where Save writes
 };
 
 // Before the window opens. --recover takes the most recent readable copy in
 // the state directory; FILE.ICS makes the file's directory the current one
-// (Save writes beside the file). At an ordinary start an earlier run's copy
+// (Save writes beside the file; the title then names that folder when it is
+// another). At an ordinary start an earlier run's copy
 // is told on standard error. False, the reason told, when the editor cannot
 // start as asked: no copy to recover, or the file's directory cannot be
 // entered.

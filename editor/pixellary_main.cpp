@@ -1,7 +1,10 @@
 // pixellary: the icon editor, in a window on the host (or with no display,
 // where it ends at once for want of a mouse).
 #include <iostream>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/command_line.h"
@@ -35,7 +38,13 @@ int main(int argc, char** argv) {
   start.icon_file = command.icon_file;
   if (!px::PrepareEditorStart(start)) return 1;
   px::RemoveStaleTempFiles("");  // Save writes into the current directory (the icon file's)
-  px::Machine machine(command.adapter, px::OpenHostDisplay("PIXELLARY"), px::Console(std::cout));
+  // The window's class is the id of the editor's desktop entry
+  // (data/org.pixellary.Pixellary.desktop).
+  std::string no_display;
+  std::unique_ptr<px::Display> display =
+      px::OpenHostDisplay({"PIXELLARY", "org.pixellary.Pixellary"}, &no_display);
+  if (!no_display.empty()) std::cerr << "pixellary: no display: " << no_display << '\n';
+  px::Machine machine(command.adapter, std::move(display), px::Console(std::cout));
   px::ExitChain exit_chain;
   return px::RunPixellary(machine, exit_chain, start);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <ostream>
+#include <string>
 
 #include "platform/dos_error.h"
 
@@ -77,6 +78,16 @@ void ExitChain::Run() {
 std::string ChangeDirectory(const std::string& dir) {
   if (::chdir(dir.c_str()) == 0) return "";
   return dir + ": " + std::strerror(errno);
+}
+
+std::string CurrentDirectory() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  return path;
 }
 
 int RunProgram(ExitChain& chain, const std::function<int()>& body) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_display.h"
@@ -503,24 +504,43 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
+  return OpenHostDisplay(HostWindowSpec{title, {}}, nullptr);
+}
+
+std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string* why) {
+  const auto none = [why](std::string reason) -> std::unique_ptr<Display> {
+    if (why != nullptr) *why = std::move(reason);
+    return std::make_unique<NullDisplay>();
+  };
+  const auto sdl_error = [](std::string_view what) {
+    const char* error = sdl::GetError();
+    return std::string(what) + (error != nullptr && *error != '\0' ? ": " + std::string(error) : "");
+  };
   // No display named at all: do not let SDL go looking for one (it would try
   // Wayland, complain on standard error and settle on "offscreen").
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    return std::make_unique<NullDisplay>();
+    return none("DISPLAY is not set");
   }
-  if (!sdl::Load()) return std::make_unique<NullDisplay>();
+  if (!sdl::Load()) return none("SDL2 (libSDL2-2.0.so.0) cannot be loaded");
   // SDL would turn Ctrl+C into a quit event, which the window ignores.
   sdl::SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The click that gives the window the focus is a click too.
   sdl::SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (sdl::Init(SDL_INIT_VIDEO) != 0) return std::make_unique<NullDisplay>();
+  // SDL 2.26 reads the window's class from these variables when the video
+  // starts; one the user set stays.
+  if (!spec.app_id.empty()) {
+    const std::string app_id(spec.app_id);
+    setenv("SDL_VIDEO_X11_WMCLASS", app_id.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.c_str(), 0);
+  }
+  if (sdl::Init(SDL_INIT_VIDEO) != 0) return none(sdl_error("the video cannot start"));
   const std::string_view driver = sdl::GetCurrentVideoDriver() ? sdl::GetCurrentVideoDriver() : "";
   if (driver == "offscreen" || driver == "dummy") {
     sdl::Quit();
-    return std::make_unique<NullDisplay>();
+    return none("SDL's video driver is \"" + std::string(driver) + "\", which shows nothing");
   }
-  const std::string name(title);
+  const std::string name(spec.title);
   // Hidden until the first poll, where it takes its final size (Fit); made
   // at the size that fits the primary display's usable area, frame not yet
   // counted, so a window manager that adds none leaves it as it is.
@@ -532,8 +552,9 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
       sdl::CreateWindow(name.c_str(), first.x, first.y, first.w, first.h,
                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
+    std::string reason = sdl_error("the window cannot be made");
     sdl::Quit();
-    return std::make_unique<NullDisplay>();
+    return none(std::move(reason));
   }
   SDL_Renderer* renderer = nullptr;
   if (MayHaveGpu()) {
@@ -552,9 +573,10 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
         surface->format->Rmask != 0xFF0000u || surface->format->Bmask != 0xFFu) {
       renderer = sdl::CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
       if (renderer == nullptr) {
+        std::string reason = sdl_error("the window cannot be drawn");
         sdl::DestroyWindow(window);
         sdl::Quit();
-        return std::make_unique<NullDisplay>();
+        return none(std::move(reason));
       }
     }
   }

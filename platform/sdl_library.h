@@ -12,7 +12,7 @@ namespace px::sdl {
   X(CreateColorCursor) X(CreateRGBSurfaceWithFormat) X(CreateRGBSurfaceWithFormatFrom) \
   X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer) \
   X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(FreeSurface) X(GL_GetProcAddress) \
-  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetModState) X(GetMouseFocus) \
+  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseFocus) \
   X(GetRendererInfo) X(GetRendererOutputSize) X(GetTicks64) X(GetWindowBordersSize) \
   X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) X(GetWindowSurface) X(Init) \
   X(PollEvent) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetCursor) X(SetHint) \

@@ -70,6 +70,28 @@ TEST_F(Pixellary, WithoutADisplayItEndsForWantOfAMouse) {
   }
 }
 
+// Standard error says why there is no window: nothing names a display, or
+// SDL's video driver is one that shows nothing.
+TEST_F(Pixellary, WithoutADisplayStandardErrorSaysWhy) {
+  std::vector<std::string> unset = px::testing::NoDisplayEnvironment();
+  std::erase(unset, "SDL_VIDEODRIVER=dummy");
+  struct Case {
+    std::vector<std::string> env;
+    const char* err;
+  };
+  const Case cases[] = {
+      {unset, "pixellary: no display: DISPLAY is not set\n"},
+      {px::testing::NoDisplayEnvironment(),
+       "pixellary: no display: SDL's video driver is \"dummy\", which shows nothing\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = px::testing::RunProcess(px::testing::ProgramPath("pixellary"), {}, c.env);
+    EXPECT_EQ(run.exit_code, 1) << c.err;
+    EXPECT_EQ(run.out, "PIXELMASON requires a mouse.\r\n");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST_F(Pixellary, PlayRunsTheEditorUntilItQuits) {
   WriteText("demo.txt",
             "# paint a cell, save it, look, quit\n"
