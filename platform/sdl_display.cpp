@@ -230,16 +230,26 @@ class SdlDisplay final : public Display {
     }
   }
 
-  PixelRect WindowPicture() const {
+  // The picture in window coordinates, placed as it is drawn: in pixels of
+  // the output, which a high-density display makes larger than the window's.
+  PixelRect WindowPicture(int screen_w) const {
     int w = 0, h = 0;
     sdl::GetWindowSize(window_, &w, &h);
-    return FitPicture(w, h);
+    int out_w = w, out_h = h;
+    if (renderer_ != nullptr) sdl::GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (out_w <= 0 || out_h <= 0 || (out_w == w && out_h == h)) return PlacePicture(w, h, screen_w);
+    const PixelRect out = PlacePicture(out_w, out_h, screen_w);
+    const auto to_window = [](int v, int window, int output) {
+      return static_cast<int>(int64_t{v} * window / output);
+    };
+    return {to_window(out.x, w, out_w), to_window(out.y, h, out_h),
+            std::max(1, to_window(out.w, w, out_w)), std::max(1, to_window(out.h, h, out_h))};
   }
 
   ScreenPoint ToScreen(int window_x, int window_y, Machine& machine) const {
     int sw = 0, sh = 0;
     ScreenSize(machine, sw, sh);
-    return WindowToScreen(window_x, window_y, WindowPicture(), sw, sh);
+    return WindowToScreen(window_x, window_y, WindowPicture(sw), sw, sh);
   }
 
   void Warp(PointerPosition to, Machine& machine) {
@@ -248,7 +258,7 @@ class SdlDisplay final : public Display {
     if (sdl::GetMouseFocus() != window_) return;
     int sw = 0, sh = 0;
     ScreenSize(machine, sw, sh);
-    const ScreenPoint at = ScreenToWindow(to.x, to.y, WindowPicture(), sw, sh);
+    const ScreenPoint at = ScreenToWindow(to.x, to.y, WindowPicture(sw), sw, sh);
     sdl::WarpMouseInWindow(window_, at.x, at.y);
     warp_target_ = at;
   }
@@ -360,7 +370,7 @@ class SdlDisplay final : public Display {
     if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
-    const PixelRect picture = FitPicture(surface->w, surface->h);
+    const PixelRect picture = PlacePicture(surface->w, surface->h, presenter_.width());
     const PictureSource source{presenter_.pixels().data(), presenter_.width(), presenter_.height()};
     std::vector<SDL_Rect> sent;
     if (present_due_ || surface != surface_ || surface->w != surface_w_ ||
@@ -428,7 +438,9 @@ class SdlDisplay final : public Display {
     }
     int out_w = 0, out_h = 0;
     sdl::GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const PixelRect picture = FitPicture(out_w, out_h);
+    // In pixels of the output, which a high-density display makes larger
+    // than the window's: the whole multiple is one of those.
+    const PixelRect picture = PlacePicture(out_w, out_h, frame_w_);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_Texture* source = frame_;
     if (targets_) {

@@ -48,6 +48,16 @@ PixelRect FitPicture(int window_w, int window_h) {
   return picture;
 }
 
+PixelRect PlacePicture(int window_w, int window_h, int screen_w) {
+  if (screen_w < 4) return FitPicture(window_w, window_h);
+  const int base_h = screen_w * 3 / 4;
+  const int factor = std::min(window_w / screen_w, window_h / base_h);
+  if (factor < 1) return FitPicture(window_w, window_h);
+  const int w = screen_w * factor;
+  const int h = base_h * factor;
+  return {(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
+
 PixelRect FirstWindow(int screen_w, const PixelRect& usable, const WindowFrame& frame) {
   const int base_w = std::max(screen_w, 4);
   const int base_h = base_w * 3 / 4;

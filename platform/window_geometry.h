@@ -2,8 +2,8 @@
 
 // Where the emulated screen appears in the host window, and which screen
 // pixel lies under a window position. Every mode is shown as the 4:3 picture
-// its monitor showed, as large as the window allows, centred, with black bars
-// on the two sides that are left over.
+// its monitor showed, at the largest whole multiple the window allows (or
+// shrunk to fit), centred, with black around it.
 namespace px {
 
 struct PixelRect {
@@ -16,6 +16,13 @@ struct PixelRect {
 
 // The largest 4:3 rectangle that fits the window, centred (at least 1 x 1).
 PixelRect FitPicture(int window_w, int window_h);
+
+// Where the picture of a mode screen_w pixels wide stands in the window: the
+// largest whole multiple (1 or more) of its 4:3 picture, screen_w x
+// screen_w * 3 / 4, that fits, centred, so every screen pixel of a 640 x 480
+// mode gets the same square of window pixels; a window too small even for
+// one takes FitPicture.
+PixelRect PlacePicture(int window_w, int window_h, int screen_w);
 
 // The sizes of the frame a window manager puts around a window's inside.
 struct WindowFrame {

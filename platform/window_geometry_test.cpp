@@ -34,6 +34,51 @@ TEST(WindowGeometry, FitPictureIsTheLargestCentred4By3Rectangle) {
   }
 }
 
+TEST(WindowGeometry, PlacePictureTakesTheLargestWholeMultipleThatFits) {
+  struct Case {
+    Size window;
+    int screen_w;
+    PixelRect picture;
+  };
+  const std::vector<Case> cases = {
+      {{640, 480}, 640, {0, 0, 640, 480}},
+      {{1920, 1080}, 640, {320, 60, 1280, 960}},  // not 2.25 times: twice, centred
+      {{1001, 777}, 640, {180, 148, 640, 480}},
+      {{1280, 959}, 640, {320, 239, 640, 480}},  // one row short of twice
+      {{3840, 2160}, 640, {640, 120, 2560, 1920}},
+      {{1920, 1080}, 320, {320, 60, 1280, 960}},  // 320 x 240 four and a half times: four
+      {{1920, 1080}, 720, {240, 0, 1440, 1080}},
+      // Smaller than one picture: shrunk to fit, as FitPicture.
+      {{639, 480}, 640, {0, 0, 639, 479}},
+      {{320, 240}, 640, {0, 0, 320, 240}},
+      {{1920, 1080}, 0, {240, 0, 1440, 1080}},  // no mode yet
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlacePicture(c.window.w, c.window.h, c.screen_w), c.picture)
+        << c.window.w << "x" << c.window.h << " for " << c.screen_w;
+  }
+}
+
+// Once a whole multiple fits, every screen pixel of a square-pixel mode gets
+// the same number of window pixels each way, and the clicks on it land on it.
+TEST(WindowGeometry, AWholeMultipleGivesEveryScreenPixelTheSameSize) {
+  const std::vector<Size> windows = {{1920, 1080}, {1001, 777}, {1366, 768}, {2000, 1500}};
+  for (const Size& window : windows) {
+    const PixelRect picture = PlacePicture(window.w, window.h, 640);
+    const int factor = picture.w / 640;
+    ASSERT_GE(factor, 1);
+    ASSERT_EQ(picture.h, 480 * factor);
+    for (int wx = picture.x; wx < picture.x + picture.w; ++wx) {
+      ASSERT_EQ(WindowToScreen(wx, picture.y, picture, 640, 480).x, (wx - picture.x) / factor)
+          << window.w << "x" << window.h;
+    }
+    for (int wy = picture.y; wy < picture.y + picture.h; ++wy) {
+      ASSERT_EQ(WindowToScreen(picture.x, wy, picture, 640, 480).y, (wy - picture.y) / factor)
+          << window.w << "x" << window.h;
+    }
+  }
+}
+
 TEST(WindowGeometry, FirstWindowIsTheLargestWholeMultipleThatFitsWithItsFrame) {
   const WindowFrame none;
   const WindowFrame titled{24, 1, 1, 1};  // a title bar and thin sides

@@ -2,8 +2,8 @@
 # shellcheck shell=bash disable=SC2154,SC2034
 # Sourced by the real-window tests. Starts a program in a directory of its own
 # under a private Xvfb, finds its window and maps pixels of its 640 x 480
-# screen to pixels of the window, which shows the screen as its 4:3 picture,
-# centred. Needs: top (the source tree), fail (a function that reports and
+# screen to pixels of the window, which shows the screen as its 4:3 picture
+# at the largest whole multiple that fits (or shrunk), centred. Needs: top (the source tree), fail (a function that reports and
 # exits); px_work sets work (the test's directory, where shot.png is taken).
 
 # px_need TOOL...: skips the test (exit code 77) when a tool is missing.
@@ -83,11 +83,19 @@ px_window_geometry() {
   win_y=$(sed -n 's/^Y=//p' <<<"$geometry")
   win_w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   win_h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  pic_w=$win_w
-  pic_h=$((win_w * 3 / 4))
-  if [ "$pic_h" -gt "$win_h" ]; then
-    pic_h=$win_h
-    pic_w=$((win_h * 4 / 3))
+  # The largest whole multiple of 640 x 480 that fits, else the largest 4:3
+  # rectangle; centred.
+  local factor=$((win_w / 640 < win_h / 480 ? win_w / 640 : win_h / 480))
+  if [ "$factor" -ge 1 ]; then
+    pic_w=$((640 * factor))
+    pic_h=$((480 * factor))
+  else
+    pic_w=$win_w
+    pic_h=$((win_w * 3 / 4))
+    if [ "$pic_h" -gt "$win_h" ]; then
+      pic_h=$win_h
+      pic_w=$((win_h * 4 / 3))
+    fi
   fi
   pic_x=$(((win_w - pic_w) / 2))
   pic_y=$(((win_h - pic_h) / 2))

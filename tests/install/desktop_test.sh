@@ -128,13 +128,14 @@ grep -q "$app_id.desktop" "$work/handlers.txt" ||
   fail "the editor is not registered for ICS files: $(cat "$work/handlers.txt")"
 
 # xdg-open in a session it knows nothing of (openbox alone): the editor opens
-# disk.ICS, in a window of the desktop entry's class.
+# disk.ICS, in a window of the desktop entry's class whose title names the
+# folder Save now writes into.
 if command -v mimetype >/dev/null 2>&1; then
   unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
   opened=0
   XDG_STATE_HOME=$work/state PATH="$stage/usr/bin:$PATH" ASAN_OPTIONS=detect_leaks=0 \
     "$top/tools/xvfb-run.sh" -w bash "$top/tests/install/open_by_name.sh" "$samples/disk.ICS" \
-    "PIXELLARY - DISK" "$app_id" || opened=$?
+    "PIXELLARY - DISK ($samples)" "$app_id" || opened=$?
   case $opened in
     0) ;;
     77) echo "no Xvfb, openbox or xdotool; xdg-open not tried" ;;
