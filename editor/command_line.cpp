@@ -93,8 +93,8 @@ std::vector<std::string_view> EditorUsage() {
       "  --help          this text",
       "  --version       the version of the suite",
       "Without a mouse (no display) the editor ends with exit code 1.",
-      "pixellary-play [--adapter=NAME] SCRIPT replays a script of pointer and key",
-      "actions in the editor; see pixellary-play --help.",
+      "pixellary-play [--adapter=NAME] [--recover] SCRIPT replays a script of",
+      "pointer and key actions in the editor; see pixellary-play --help.",
   };
 }
 

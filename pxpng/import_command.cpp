@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <set>
 
 #include "iconfile/icn_image.h"
@@ -147,6 +149,11 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
   return icon;
 }
 
+// What every refusal of a name says a name may be.
+constexpr std::string_view kNameRule =
+    "; a name is 1 to 8 characters, its dots removed, without \"/\" or control characters "
+    "(--name=NAME gives one)";
+
 std::string IconNameFor(const std::string& given, std::string* reason) {
   std::string name = given;
   const std::string upper = UpperCase(name);
@@ -155,16 +162,18 @@ std::string IconNameFor(const std::string& given, std::string* reason) {
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '/' || byte < 32 || byte == 127) {
-      *reason = "the name \"" + name + "\" holds a character a file name cannot";
+      *reason = "the name \"" + name + "\" holds a character a file name cannot" +
+                std::string(kNameRule);
       return {};
     }
   }
   if (name.empty()) {
-    *reason = "no name to give the icon (give --name=NAME)";
+    *reason = "no name to give the icon" + std::string(kNameRule);
     return {};
   }
   if (name.size() > kNameLimit) {
-    *reason = "the name \"" + name + "\" is longer than 8 characters (give --name=NAME)";
+    *reason = "the name \"" + name + "\" is " + std::to_string(name.size()) + " characters long" +
+              std::string(kNameRule);
     return {};
   }
   return name;

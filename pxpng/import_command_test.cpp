@@ -121,16 +121,21 @@ TEST(IconNameFor, TakesThePngsNameWithoutDotsUpToEightCharacters) {
     EXPECT_EQ(IconNameFor(given, &reason), name) << given;
     EXPECT_EQ(reason, "");
   }
+  // Each refusal also says what a name may be.
+  const std::string rule =
+      "; a name is 1 to 8 characters, its dots removed, without \"/\" or control characters "
+      "(--name=NAME gives one)";
   const std::pair<const char*, const char*> bad[] = {
-      {"ABCDEFGHI.png", "the name \"ABCDEFGHI\" is longer than 8 characters (give --name=NAME)"},
-      {".png", "no name to give the icon (give --name=NAME)"},
+      {"ABCDEFGHI.png", "the name \"ABCDEFGHI\" is 9 characters long"},
+      {"toolongname", "the name \"toolongname\" is 11 characters long"},
+      {".png", "no name to give the icon"},
       {"a/b", "the name \"a/b\" holds a character a file name cannot"},
       {"tab\t", "the name \"tab\t\" holds a character a file name cannot"},
   };
   for (const auto& [given, says] : bad) {
     std::string reason;
     EXPECT_EQ(IconNameFor(given, &reason), "") << given;
-    EXPECT_EQ(reason, says);
+    EXPECT_EQ(reason, says + rule);
   }
 }
 

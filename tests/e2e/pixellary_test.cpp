@@ -46,7 +46,7 @@ TEST_F(Pixellary, HelpGoesToStandardOutput) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]\r\n"))
       << help.out;
-  EXPECT_NE(help.out.find("pixellary-play"), std::string::npos);
+  EXPECT_NE(help.out.find("pixellary-play [--adapter=NAME] [--recover] SCRIPT"), std::string::npos);
   EXPECT_EQ(help.err, "");
 }
 

@@ -334,8 +334,9 @@ TEST_F(PxpngTest, ABadFileIsNamedAndNothingIsWrittenForItTheOthersAreDone) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err,
             "pxpng: bad.png: the file is cut short\n"
-            "pxpng: toolongname.png: the name \"toolongname\" is longer than 8 characters (give "
-            "--name=NAME)\n");
+            "pxpng: toolongname.png: the name \"toolongname\" is 11 characters long; a name is 1 "
+            "to 8 characters, its dots removed, without \"/\" or control characters (--name=NAME "
+            "gives one)\n");
   EXPECT_EQ(ReadBytes("A.ICS"), IcsFile(3, 3, "A", Pattern));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICS", "A.png", "C.ICS", "C.png", "ODD.ICN",
                                                  "SHORT.ICN", "WIDE.ICS", "bad.png"}));
