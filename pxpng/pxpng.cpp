@@ -5,10 +5,13 @@
 #include "pxpng/export_command.h"
 #include "pxpng/import_command.h"
 #include "pxpng/sheet_command.h"
+#include "pxpng/thumbnail_command.h"
 
 namespace px {
 
 int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
+  // thumbnail has a command line of its own: a size, an input, an output.
+  if (!args.empty() && args[0] == "thumbnail") return RunThumbnail(args.subspan(1), streams);
   const PngOptions options = ParsePngCommandLine(args);
   if (!options.error.empty()) {
     streams.err << "pxpng: " << options.error << "\nTry 'pxpng --help'.\n";

@@ -30,6 +30,10 @@ expected=(
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
   share/mime/packages/pixellary.xml
+  share/thumbnailers/pixellary.thumbnailer
+  share/bash-completion/completions/pxvault
+  share/bash-completion/completions/reglyph
+  share/bash-completion/completions/pxpng
   share/doc/pixellary/copyright
   share/doc/pixellary/changelog.gz
 )
