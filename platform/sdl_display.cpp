@@ -526,7 +526,8 @@ std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string
   };
   const auto sdl_error = [](std::string_view what) {
     const char* error = sdl::GetError();
-    return std::string(what) + (error != nullptr && *error != '\0' ? ": " + std::string(error) : "");
+    return std::string(what) +
+           (error != nullptr && *error != '\0' ? ": " + std::string(error) : "");
   };
   // No display named at all: do not let SDL go looking for one (it would try
   // Wayland, complain on standard error and settle on "offscreen").

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
-#include <set>
 
 #include "iconfile/icn_image.h"
 #include "pxpng/export_command.h"
@@ -162,8 +162,8 @@ std::string IconNameFor(const std::string& given, std::string* reason) {
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '/' || byte < 32 || byte == 127) {
-      *reason = "the name \"" + name + "\" holds a character a file name cannot" +
-                std::string(kNameRule);
+      *reason =
+          "the name \"" + name + "\" holds a character a file name cannot" + std::string(kNameRule);
       return {};
     }
   }

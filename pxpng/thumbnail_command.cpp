@@ -39,8 +39,8 @@ ThumbnailLine ParseThumbnailLine(std::span<const std::string_view> args) {
       }
       int size = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
-      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-          size < 1 || size > kMaxSize) {
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() || size < 1 ||
+          size > kMaxSize) {
         line.error = "--size takes a whole number of pixels from 1 to 4096, not \"" +
                      std::string(value) + "\"";
         return line;
