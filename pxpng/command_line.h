@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "iconfile/picture_icon.h"
 #include "platform/graphics_modes.h"
 
 // The pxpng command line: a command word, then GNU-style long options
@@ -14,7 +15,7 @@ namespace px {
 
 enum class PngCommand { kExport, kSheet, kImport, kHelp, kVersion };
 
-inline constexpr int kMaxScale = 32;
+inline constexpr int kMaxScale = kMaxPictureScale;
 
 struct PngOptions {
   PngCommand command = PngCommand::kHelp;

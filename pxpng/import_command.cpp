@@ -1,13 +1,11 @@
 #include "pxpng/import_command.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "iconfile/icn_image.h"
+#include "iconfile/picture_icon.h"
 #include "pxpng/export_command.h"
 #include "pxpng/icon_source.h"
 #include "screenkit/text/text.h"
@@ -15,169 +13,12 @@
 namespace px {
 namespace {
 
-constexpr int kNameLimit = 8;
-const char* const kDescriptionKeyword = "Description";
-
-std::string HexColour(uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
-  return text;
-}
-
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
-int Nearest(const std::array<uint32_t, 16>& palette, uint32_t rgb) {
-  int best = 0;
-  int best_distance = std::numeric_limits<int>::max();
-  for (int c = 0; c < 16; ++c) {
-    int distance = 0;
-    for (int shift : {16, 8, 0}) {
-      const int d =
-          static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((palette[c] >> shift) & 0xFF);
-      distance += d * d;
-    }
-    if (distance < best_distance) {
-      best = c;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
-// The first pixel of a block of scale x scale that differs from the block's
-// top left pixel, or false when every block is one colour.
-bool FirstMixedBlock(const std::vector<uint8_t>& colours, int width, int height, int scale,
-                     int* mixed_x, int* mixed_y) {
-  for (int y = 0; y < height; ++y) {
-    const int top = y - y % scale;
-    for (int x = 0; x < width; ++x) {
-      const int left = x - x % scale;
-      if (colours[static_cast<size_t>(y) * width + x] !=
-          colours[static_cast<size_t>(top) * width + left]) {
-        *mixed_x = x;
-        *mixed_y = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 std::string BareName(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string PictureDescription(const RgbaPicture& picture) {
-  for (const PngText& text : picture.texts) {
-    if (text.keyword == kDescriptionKeyword) return text.text;
-  }
-  return {};
-}
-
 }  // namespace
-
-ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest) {
-  ImportedIcon icon;
-  const std::array<uint32_t, 16>& palette = IcsMode().palette;
-  const int width = picture.width;
-  const int height = picture.height;
-  std::vector<uint8_t> colours(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t& colour = colours[static_cast<size_t>(y) * width + x];
-      if (picture.AlphaAt(x, y) < 128) {
-        colour = 0;
-        continue;
-      }
-      const uint32_t rgb = picture.At(x, y);
-      const auto exact = std::find(palette.begin(), palette.end(), rgb);
-      if (exact != palette.end()) {
-        colour = static_cast<uint8_t>(exact - palette.begin());
-      } else if (nearest) {
-        colour = static_cast<uint8_t>(Nearest(palette, rgb));
-        ++icon.changed;
-      } else {
-        icon.error = "pixel " + At(x, y) + " is " + HexColour(rgb) +
-                     ", none of the 16 colours (--nearest takes the nearest)";
-        return icon;
-      }
-    }
-  }
-
-  int mixed_x = 0;
-  int mixed_y = 0;
-  if (scale == 0) {
-    // The largest enlargement every block agrees with that leaves 2 cells.
-    scale = 1;
-    for (int k = std::min(width, height) / 2; k >= 2; --k) {
-      if (width % k == 0 && height % k == 0 &&
-          !FirstMixedBlock(colours, width, height, k, &mixed_x, &mixed_y)) {
-        scale = k;
-        break;
-      }
-    }
-  } else if (width % scale != 0 || height % scale != 0) {
-    icon.error = std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels is no enlargement by " + std::to_string(scale);
-    return icon;
-  } else if (FirstMixedBlock(colours, width, height, scale, &mixed_x, &mixed_y)) {
-    icon.error = "pixel " + At(mixed_x, mixed_y) + " differs from its block of " +
-                 std::to_string(scale) + " x " + std::to_string(scale) + ": no enlargement by " +
-                 std::to_string(scale);
-    return icon;
-  }
-
-  const int cells_wide = width / scale;
-  const int cells_high = height / scale;
-  if (cells_wide < 2 || cells_wide > kGridCells || cells_high < 2 || cells_high > kGridCells) {
-    icon.error = std::to_string(width) + " x " + std::to_string(height) + " pixels" +
-                 (scale > 1 ? " enlarged by " + std::to_string(scale) : std::string()) + " is " +
-                 std::to_string(cells_wide) + " x " + std::to_string(cells_high) +
-                 " cells; an icon has 2 to 50 each way";
-    return icon;
-  }
-  icon.scale = scale;
-  icon.header.width = static_cast<int16_t>(cells_wide);
-  icon.header.height = static_cast<int16_t>(cells_high);
-  for (int r = 1; r <= cells_high; ++r) {
-    for (int c = 1; c <= cells_wide; ++c) {
-      icon.cells[CellIndex(c, r)] =
-          colours[static_cast<size_t>((r - 1) * scale) * width + (c - 1) * scale];
-    }
-  }
-  return icon;
-}
-
-// What every refusal of a name says a name may be.
-constexpr std::string_view kNameRule =
-    "; a name is 1 to 8 characters, its dots removed, without \"/\" or control characters "
-    "(--name=NAME gives one)";
-
-std::string IconNameFor(const std::string& given, std::string* reason) {
-  std::string name = given;
-  const std::string upper = UpperCase(name);
-  if (upper.ends_with(".PNG")) name.resize(name.size() - 4);
-  name = StripChar(name, 'A', '.');
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || byte < 32 || byte == 127) {
-      *reason =
-          "the name \"" + name + "\" holds a character a file name cannot" + std::string(kNameRule);
-      return {};
-    }
-  }
-  if (name.empty()) {
-    *reason = "no name to give the icon" + std::string(kNameRule);
-    return {};
-  }
-  if (name.size() > kNameLimit) {
-    *reason = "the name \"" + name + "\" is " + std::to_string(name.size()) + " characters long" +
-              std::string(kNameRule);
-    return {};
-  }
-  return name;
-}
 
 int RunImport(const PngOptions& options, PngStreams& streams) {
   PngReport report(streams, "Importing", options.files.size());
