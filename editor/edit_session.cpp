@@ -82,7 +82,9 @@ std::string EditorTitle(const Editor& editor) {
   }
   if (unsaved) title += "*";
   const char* home = std::getenv("HOME");
-  return title + FolderInTitle(session.folder, home != nullptr ? home : "");
+  title += FolderInTitle(session.folder, home != nullptr ? home : "");
+  if (session.note_version == session.version) title += session.title_note;
+  return title;
 }
 
 void KeepUp(Editor& editor) {

@@ -47,6 +47,9 @@ struct EditSession {
   uint64_t version = 0;
   std::string title_name;
   SaveFolder folder;
+  // A refused drop: the title says so until the next change.
+  std::string title_note;
+  uint64_t note_version = 0;
   std::optional<std::string> shown_title;
   // The version the title and the unsaved flag were last worked out for.
   std::optional<uint64_t> checked_version;

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "editor/commands.h"
+#include "editor/dropped_file.h"
 #include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "editor/prompts.h"
@@ -208,6 +210,9 @@ void CommandLoop(Editor& editor) {
     if (machine.TakeCloseRequest()) {
       ActOnCommand(editor, {Command::kQuit}, 0, 0, 0, quit);
       if (quit) break;
+    }
+    if (const std::optional<std::string> dropped = machine.TakeDroppedFile()) {
+      OpenDroppedFile(editor, *dropped);
     }
     if (machine.KeyPressed()) {
       const uint8_t ch = machine.ReadKey();

@@ -20,6 +20,8 @@ void Tell(const EditorStart& start, const std::string& text) {
     *start.messages << start.program << ": " << text << '\n' << std::flush;
 }
 
+}  // namespace
+
 std::string WhyNoIcon(int error) {
   switch (error) {
     case kDosOk: return "its width or height is not 2 to 50, so it holds no icon";
@@ -31,7 +33,6 @@ std::string WhyNoIcon(int error) {
   }
 }
 
-// The name Load would remember for the file: without its .ICS extension.
 std::string TypedName(const std::string& file) {
   std::string name = file;
   if (name.size() > 4 && UpperCase(name.substr(name.size() - 4)) == ".ICS") {
@@ -40,9 +41,9 @@ std::string TypedName(const std::string& file) {
   return name.substr(0, kNameLimit);
 }
 
-}  // namespace
-
 bool PrepareEditorStart(EditorStart& start) {
+  start.folder.start = CurrentDirectory();
+  start.folder.current = start.folder.start;
   if (!start.state_dir.empty()) RemoveStaleStateTemps(start.state_dir);
   const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
   if (start.recover) {
@@ -65,8 +66,6 @@ bool PrepareEditorStart(EditorStart& start) {
     if (copies.size() > 1) text += " (and " + std::to_string(copies.size() - 1) + " older)";
     Tell(start, text + "; " + start.program + " --recover opens it");
   }
-  start.folder.start = CurrentDirectory();
-  start.folder.current = start.folder.start;
   if (const size_t slash = start.icon_file.find_last_of('/'); slash != std::string::npos) {
     const std::string dir = slash == 0 ? "/" : start.icon_file.substr(0, slash);
     if (const std::string failure = ChangeDirectory(dir); !failure.empty()) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/display.h"
@@ -46,6 +49,16 @@ class Machine {
   void RequestClose() { close_requested_ = true; }
   [[nodiscard]] bool TakeCloseRequest() { return std::exchange(close_requested_, false); }
 
+  // Files the host dropped onto the window (their paths), kept in order until
+  // the program is ready to take one.
+  void HostDroppedFile(std::string path) { dropped_.push_back(std::move(path)); }
+  [[nodiscard]] std::optional<std::string> TakeDroppedFile() {
+    if (dropped_.empty()) return std::nullopt;
+    std::string path = std::move(dropped_.front());
+    dropped_.pop_front();
+    return path;
+  }
+
  private:
   Adapter adapter_;
   std::unique_ptr<Display> display_;
@@ -54,6 +67,7 @@ class Machine {
   PointerDevice pointer_;
   KeyQueue keys_;
   bool close_requested_ = false;
+  std::deque<std::string> dropped_;
 };
 
 }  // namespace px

@@ -216,6 +216,15 @@ std::string ParseShot(const Line& line) {
   return "";
 }
 
+std::string ParseDrop(const Line& line) {
+  const size_t start = line.rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return "drop needs a file";
+  std::string_view path = line.rest.substr(start);
+  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+  line.Add(ScriptStep::kDrop).file = std::string(path);
+  return "";
+}
+
 std::string ParseWait(const Line& line) {
   const std::optional<int> polls =
       line.words.size() == 1 ? Number(line.words[0], 0, kMaxWait) : std::nullopt;
@@ -239,17 +248,12 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"move", true, ParseMove},
-    {"down", true, ParseDown},
-    {"up", true, ParseUp},
-    {"click", true, ParseClick},
-    {"tap", true, ParseTap},
-    {"key", false, ParseKey},
-    {"type", false, ParseType},
-    {"shot", false, ParseShot},
-    {"wait", false, ParseWait},
-    {"close", false, ParseBare<ScriptStep::kClose>},
-    {"nomouse", false, ParseNomouse},
+    {"move", true, ParseMove},  {"down", true, ParseDown},
+    {"up", true, ParseUp},      {"click", true, ParseClick},
+    {"tap", true, ParseTap},    {"key", false, ParseKey},
+    {"type", false, ParseType}, {"shot", false, ParseShot},
+    {"wait", false, ParseWait}, {"close", false, ParseBare<ScriptStep::kClose>},
+    {"drop", false, ParseDrop}, {"nomouse", false, ParseNomouse},
 };
 
 // Parses one line that holds an action; returns an error message or "".

@@ -22,6 +22,8 @@
 //   key alt+enter | key f11         the window's fullscreen switch (a window
 //                                   key: it never reaches the BIOS keyboard)
 //   close                           the window's close request (close button)
+//   drop PATH                       a file dropped onto the window (the rest of
+//                                   the line)
 //   type TEXT                       the rest of the line, a key a character
 //   shot FILE.png                   the screen as it stands, as an indexed PNG
 //                                   (to files only with a .png name; a test's
@@ -32,7 +34,7 @@
 // the character of key (key # types '#').
 namespace px {
 
-enum class ScriptStep { kMove, kDown, kUp, kTap, kKey, kShot, kWait, kFullscreen, kClose };
+enum class ScriptStep { kMove, kDown, kUp, kTap, kKey, kShot, kWait, kFullscreen, kClose, kDrop };
 
 struct ScriptAction {
   ScriptStep step = ScriptStep::kWait;
@@ -42,7 +44,7 @@ struct ScriptAction {
   int y = 0;
   int buttons = 0;   // kDown, kUp, kTap: the mask pressed or released
   BiosKey key{};     // kKey
-  std::string file;  // kShot
+  std::string file;  // kShot, kDrop
   int polls = 0;     // kWait
 };
 

@@ -34,6 +34,7 @@ std::string Show(const ScriptAction& action) {
     case ScriptStep::kWait: return "wait " + std::to_string(action.polls);
     case ScriptStep::kFullscreen: return "fullscreen";
     case ScriptStep::kClose: return "close";
+    case ScriptStep::kDrop: return "drop " + action.file;
   }
   return "?";
 }
@@ -73,6 +74,7 @@ TEST(ParseScript, ValidLines) {
       {"key alt+enter", {"fullscreen"}},
       {"key F11 # window key", {"fullscreen"}},
       {"close", {"close"}},
+      {"drop /tmp/my #1 icon.ICS  ", {"drop /tmp/my #1 icon.ICS"}},  // a path may hold blanks and #
       {"type Hi #1", {"key 2348", "key 1769", "key 3920", "key 0423", "key 0231"}},
       {"type  x", {"key 3920", "key 2D78"}},  // the text starts after one blank
       {"shot out/a.PNG", {"shot out/a.PNG"}},
@@ -114,6 +116,7 @@ TEST(ParseScript, InvalidLinesNameTheLineAndItsText) {
       {"key f12", "line 1: unknown key name 'f12': key f12"},
       {"key alt+x", "line 1: unknown key name 'alt+x': key alt+x"},
       {"close now", "line 1: close takes nothing after it: close now"},
+      {"drop ", "line 1: drop needs a file: drop"},
       {"key \xC3\xA9", "line 1: unknown key name '\xC3\xA9': key \xC3\xA9"},
       {"type", "line 1: type needs the text to type: type"},
       {"type caf\xC3\xA9", "line 1: type takes printable ASCII characters only: type caf\xC3\xA9"},

@@ -102,6 +102,7 @@ ScriptedDisplay::Outcome ScriptedDisplay::Step(const ScriptAction& action, PollK
       return Outcome::kApplied;
     case ScriptStep::kFullscreen: fullscreen_ = !fullscreen_; return Outcome::kApplied;
     case ScriptStep::kClose: machine.RequestClose(); return Outcome::kApplied;
+    case ScriptStep::kDrop: machine.HostDroppedFile(action.file); return Outcome::kApplied;
     case ScriptStep::kShot:
       if (!machine.keys().empty() && shot_wait_ < options_.grace_polls) {
         ++shot_wait_;

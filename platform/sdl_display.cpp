@@ -320,6 +320,12 @@ class SdlDisplay final : public Display {
             return true;
           default: return false;
         }
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          machine.HostDroppedFile(event.drop.file);
+          sdl::free(event.drop.file);
+        }
+        return true;
       case SDL_QUIT:
         // The close button, Alt+F4 or the window manager: the program decides.
         machine.RequestClose();

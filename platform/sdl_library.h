@@ -19,7 +19,7 @@ namespace px::sdl {
   X(SetRenderDrawColor) X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowFullscreen) \
   X(SetWindowIcon) X(SetWindowMinimumSize) X(SetWindowPosition) X(SetWindowSize) X(ShowWindow) \
   X(SetWindowTitle) X(ShowCursor) X(StartTextInput) X(UpdateTexture) \
-  X(UpdateWindowSurfaceRects) X(WaitEventTimeout) X(WarpMouseInWindow)
+  X(UpdateWindowSurfaceRects) X(WaitEventTimeout) X(WarpMouseInWindow) X(free)
 // clang-format on
 
 #define PX_SDL_DECLARE(name) inline decltype(&::SDL_##name) name = nullptr;
