@@ -145,6 +145,18 @@ TEST_F(DroppedFileTest, ADropWaitsForThePromptThatIsUp) {
   EXPECT_EQ(cells[CellIndex(3, 3)], 1);
   EXPECT_EQ(run.icon().width(), 12) << "then the drop opened";
   EXPECT_EQ(run.display().title(), "PIXELLARY - OTHER (~/sub)");
+
+  // Help and About: the screen stays theirs until they close, then the drop
+  // opens.
+  for (const char* key : {"h", "a"}) {
+    std::filesystem::current_path(dir_);
+    EditorRun shown(std::string("key ") + key + "\n" + kSettle + "shot up\n" + "drop " + other +
+                        "\nwait 5\nshot still\nclick 300 300 right\n" + kRest,
+                    Adapter::kVga, start_);
+    ASSERT_TRUE(shown.ran_out()) << shown.exhausted().message;
+    EXPECT_EQ(testing::Differences(shown.shot("up"), shown.shot("still")), 0) << key;
+    EXPECT_EQ(shown.icon().width(), 12) << key;
+  }
 }
 
 }  // namespace
