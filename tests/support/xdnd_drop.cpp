@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   // Over the middle of the target, in root coordinates.
   XWindowAttributes attributes;
   XGetWindowAttributes(display, target, &attributes);
-  int root_x = 0, root_y = 0;
+  int root_x = 0;
+  int root_y = 0;
   Window child = 0;
   XTranslateCoordinates(display, target, DefaultRootWindow(display), attributes.width / 2,
                         attributes.height / 2, &root_x, &root_y, &child);
