@@ -52,6 +52,48 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   return DosResult::Done();
 }
 
+namespace {
+
+// The lines of an add after its heading, held until the members they
+// announce are written: the files are read and appended ahead of the writes
+// that carry them, and a member whose bytes never reached the library must
+// not be reported added. After a failed write the last line shown is the
+// "Adding" line of the member that write was to carry.
+class AddLines {
+ public:
+  void Line(std::string line) { lines_.push_back({std::move(line), 0}); }
+  // The "Adding" line of a member whose bytes end end bytes into the writes.
+  void Member(const std::string& icon, uint64_t end) {
+    lines_.push_back({"Adding " + icon + ". . .", end});
+  }
+  void ShowAll(Console& console) const { ShowWritten(console, UINT64_MAX); }
+  // The lines up to the first member that ends past written.
+  void ShowWritten(Console& console, uint64_t written) const {
+    for (const auto& [line, end] : lines_) {
+      console.Line(line);
+      if (end > written) return;
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, uint64_t>> lines_;  // member end, or 0
+};
+
+// The line of a file that is not added, or the empty text for a whole ICN file.
+std::string NotAdded(const std::string& icon, IconFileState state, bool full,
+                     const std::string& library) {
+  switch (state) {
+    case IconFileState::kMissing: return "File " + icon + " does not exist.";
+    case IconFileState::kNotRegular: return "File " + icon + " is not a regular file; not added.";
+    case IconFileState::kNotIcn: return "File " + icon + " is not an ICN file; not added.";
+    case IconFileState::kWhole: break;
+  }
+  if (full) return "File " + icon + " not added: " + library + " already holds 65535 icons.";
+  return {};
+}
+
+}  // namespace
+
 CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool created) {
   const std::string& name = command.library;
   LibraryAppender library(name);
@@ -63,99 +105,117 @@ CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool c
     return CommandResult::Failed(status);
   }
   console.Line();
+  AddLines lines;
+  uint64_t appended = 0;
+  // A failed write shows the lines of the members written before it and the
+  // line of the member it was to carry.
+  auto failed_write = [&](DosResult status) {
+    lines.ShowWritten(console, library.written());
+    return CommandResult::Failed(std::move(status));
+  };
   std::vector<uint8_t> bytes;
   for (const std::string& icon : command.icons) {
     IconFileState state = IconFileState::kMissing;
     if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
       // The file exists, so it is announced before the open or read that failed.
+      lines.ShowAll(console);
       console.Line("Adding " + icon + ". . .");
       return CommandResult::Failed(status);
     }
-    if (state == IconFileState::kMissing) {
-      console.Line("File " + icon + " does not exist.");
-    } else if (state == IconFileState::kNotRegular) {
-      console.Line("File " + icon + " is not a regular file; not added.");
-    } else if (state == IconFileState::kNotIcn) {
-      console.Line("File " + icon + " is not an ICN file; not added.");
-    } else if (library.Full()) {
-      console.Line("File " + icon + " not added: " + name + " already holds 65535 icons.");
-    } else {
-      console.Line("Adding " + icon + ". . .");
-      if (DosResult status = library.Append(bytes); !status.ok())
-        return CommandResult::Failed(status);
+    if (std::string line = NotAdded(icon, state, library.Full(), name); !line.empty()) {
+      lines.Line(std::move(line));
+      continue;
     }
+    appended += bytes.size();
+    lines.Member(icon, appended);
+    if (DosResult status = library.Append(bytes); !status.ok()) return failed_write(status);
   }
-  if (DosResult status = library.Finish(); !status.ok()) return CommandResult::Failed(status);
+  if (DosResult status = library.Finish(); !status.ok()) {
+    if (library.written() < appended) return failed_write(status);
+    lines.ShowAll(console);
+    return CommandResult::Failed(status);
+  }
+  lines.ShowAll(console);
   return CommandResult::Done();
 }
 
 std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultCommandLine& command,
                                                   const std::string& path) {
   const std::string& name = command.library;
-  std::vector<std::string> lines;  // shown once the library is in place
+  AddLines lines;  // shown once the library is in place
   bool begun = false;
-  auto show = [&] {
+  auto heading = [&] {
     console.Line();
     console.Line("Creating " + name);
-    if (!begun) return;
-    console.Line();
-    for (const std::string& line : lines) console.Line(line);
-  };
-  auto fail = [&](DosResult status) {
-    show();
-    return CommandResult::Failed(std::move(status));
+    if (begun) console.Line();
   };
   PendingFile pending;
   DosFile& file = pending.file();
   LibraryHeader header = LibraryHeader::New();
+  auto fail = [&](DosResult status) {
+    heading();
+    return CommandResult::Failed(std::move(status));
+  };
   if (int error = pending.BeginResolved(path); error != kDosOk) {
     if (error != kDosForeignLink) return fail(DosResult::Fail(error, "create", name));
     console.Line();
     return RefuseForeignLink(console, name);
   }
   BlockWriter writer(file);
-  if (int error = writer.Write(header.Serialize()); error != kDosOk)
-    return fail(DosResult::Fail(error, "create", name));
+  // A write that fails leaves no library: the temporary file goes with
+  // pending, and the lines end at the member that write was to carry.
+  auto failed_write = [&](int error) {
+    heading();
+    lines.ShowWritten(console, writer.written());
+    return CommandResult::Failed(DosResult::Fail(error, "write", name));
+  };
+  uint64_t appended = kLibraryHeaderSize;
+  if (int error = writer.Write(header.Serialize()); error != kDosOk) return failed_write(error);
   begun = true;
-  std::optional<DosResult> failure;
+  std::optional<DosResult> read_failure;
   std::vector<uint8_t> bytes;
   for (const std::string& icon : command.icons) {
     IconFileState state = IconFileState::kMissing;
     if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
-      lines.push_back("Adding " + icon + ". . .");
-      failure = status;
+      lines.Line("Adding " + icon + ". . .");
+      read_failure = status;
       break;
     }
-    if (state == IconFileState::kMissing) {
-      lines.push_back("File " + icon + " does not exist.");
-    } else if (state == IconFileState::kNotRegular) {
-      lines.push_back("File " + icon + " is not a regular file; not added.");
-    } else if (state == IconFileState::kNotIcn) {
-      lines.push_back("File " + icon + " is not an ICN file; not added.");
-    } else if (header.member_count >= kMaxMemberCount) {
-      lines.push_back("File " + icon + " not added: " + name + " already holds 65535 icons.");
-    } else {
-      lines.push_back("Adding " + icon + ". . .");
-      if (int error = writer.Write(bytes); error != kDosOk) {
-        failure = DosResult::Fail(error, "write", name);
-        break;
-      }
-      ++header.member_count;
+    const bool full = header.member_count >= kMaxMemberCount;
+    if (std::string line = NotAdded(icon, state, full, name); !line.empty()) {
+      lines.Line(std::move(line));
+      continue;
     }
+    appended += bytes.size();
+    lines.Member(icon, appended);
+    if (int error = writer.Write(bytes); error != kDosOk) return failed_write(error);
+    ++header.member_count;
   }
-  // The count goes over the header; after a failure the library has no
-  // members and nothing after its header.
-  const uint16_t count = failure ? 0 : header.member_count;
-  header.member_count = count;
-  int error = writer.Flush();
-  if (error == kDosOk && (count != 0 || failure)) error = file.Seek(0);
-  if (error == kDosOk && (count != 0 || failure)) error = file.WriteExact(header.Serialize());
-  if (error == kDosOk && failure) error = file.Truncate();
-  if (error == kDosOk) error = pending.Commit(/*replace=*/false);
-  if (failure) return fail(*failure);
+  if (int error = writer.Flush(); error != kDosOk) return failed_write(error);
+  // A file that could not be read stops the run with a library of no
+  // members, as an add to a library made first would leave it: the count
+  // goes over the header and nothing stays after it.
+  int error = kDosOk;
+  if (read_failure) header.member_count = 0;
+  if (header.member_count != 0 || read_failure) {
+    error = file.Seek(0);
+    if (error != kDosOk) return fail(DosResult::Fail(error, "seek", name));
+    error = file.WriteExact(header.Serialize());
+    if (error != kDosOk) return failed_write(error);
+  }
+  if (read_failure) {
+    if (error = file.Truncate(); error != kDosOk) return failed_write(error);
+  }
+  error = pending.Commit(/*replace=*/false);
+  if (read_failure) {
+    heading();
+    lines.ShowAll(console);
+    return CommandResult::Failed(*read_failure);
+  }
   if (error == kDosFileExists) return std::nullopt;
   if (error != kDosOk) return fail(DosResult::Fail(error, "create", name));
-  show();
+  heading();
+  lines.ShowAll(console);
   return CommandResult::Done();
 }
 

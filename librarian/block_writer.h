@@ -19,9 +19,12 @@ class BlockWriter {
 
   int Write(std::span<const uint8_t> data);
   int Flush();
+  // How many of the bytes given to Write the file has taken.
+  uint64_t written() const { return written_; }
 
  private:
   DosFile* file_;
+  uint64_t written_ = 0;
   std::vector<uint8_t> buffer_;
 };
 

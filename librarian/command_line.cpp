@@ -26,12 +26,6 @@ std::string FormLibraryName(std::string_view argument) {
   return std::string(argument.substr(0, start)) + name + ".LIB";
 }
 
-bool LibraryNameUsable(std::string_view library) {
-  const size_t slash = library.rfind('/');
-  const std::string_view name = library.substr(slash == std::string_view::npos ? 0 : slash + 1);
-  return !name.empty() && name.front() != '.';
-}
-
 std::vector<std::string> SplitIconList(std::string_view list) {
   std::string upper = UpperCase(list);
   std::vector<std::string> names;
@@ -52,7 +46,6 @@ std::optional<VaultCommandLine> ParseVaultCommandLine(std::span<const std::strin
   VaultCommandLine command;
   command.option = known->option;
   command.library = FormLibraryName(args.size() > 1 ? args[1] : std::string());
-  if (!LibraryNameUsable(command.library)) return std::nullopt;
   command.icons = SplitIconList(args.size() > 2 ? args[2] : std::string());
   return command;
 }

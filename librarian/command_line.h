@@ -20,11 +20,9 @@ struct VaultCommandLine {
 // The library name: its last path component upper-cased and cut at its
 // first '.', then ".LIB" added ("icons.dat" gives ICONS.LIB); the directories
 // before it are kept as typed and found without regard to case when opened.
+// An argument with no name before its first '.' (none at all, "", ".hidden",
+// "icons/") gives the hidden name ".LIB" in that directory.
 std::string FormLibraryName(std::string_view argument);
-
-// False for a library name with no name before its extension: an empty
-// argument, one ending in '/', or a last component that begins with '.'.
-bool LibraryNameUsable(std::string_view library);
 
 // The icon name table from an icon list: the pieces between '+' signs, empty
 // ones included, each upper-cased, cut to 12 characters and, when it holds no
@@ -34,8 +32,8 @@ bool LibraryNameUsable(std::string_view library);
 std::vector<std::string> SplitIconList(std::string_view list);
 
 // Parses the arguments after the program name; nullopt when the command line
-// is not accepted (no arguments, more than three, an unknown option, or a
-// library name that is not usable), for which the usage text is shown.
+// is not accepted (no arguments, more than three, or an unknown option), for
+// which the usage text is shown.
 std::optional<VaultCommandLine> ParseVaultCommandLine(std::span<const std::string> args);
 
 }  // namespace px

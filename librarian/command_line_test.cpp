@@ -70,14 +70,23 @@ TEST(FormLibraryName, ExtensionAlwaysLib) {
   for (const Case& c : cases) EXPECT_EQ(FormLibraryName(c.argument), c.name) << c.argument;
 }
 
-TEST(ParseVaultCommandLine, LibraryWithoutANameBeforeItsExtensionIsRefused) {
-  for (std::string library : {"", ".lib", "icons/", "./", "sub/.lib", "/"}) {
-    const std::vector<std::string> args = {"-a", library, "a"};
-    EXPECT_FALSE(ParseVaultCommandLine(args).has_value()) << library;
-  }
-  for (std::string library : {"./icons", "../icons.dat", "/tmp/x"}) {
-    const std::vector<std::string> args = {"-a", library, "a"};
-    EXPECT_TRUE(ParseVaultCommandLine(args).has_value()) << library;
+TEST(ParseVaultCommandLine, LibraryWithoutANameBeforeItsExtensionIsDotLib) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string library;
+  };
+  const Case cases[] = {
+      {{"-l"}, ".LIB"},
+      {{"-a", ""}, ".LIB"},
+      {{"-e", ".hidden", "a"}, ".LIB"},
+      {{"-d", ".lib", "a"}, ".LIB"},
+      {{"-x", "icons/", "a"}, "icons/.LIB"},
+      {{"-l", "sub/.lib"}, "sub/.LIB"},
+  };
+  for (const Case& c : cases) {
+    std::optional<VaultCommandLine> command = ParseVaultCommandLine(c.args);
+    ASSERT_TRUE(command.has_value()) << c.args.size() << " arguments";
+    EXPECT_EQ(command->library, c.library);
   }
 }
 
@@ -119,9 +128,7 @@ TEST(ParseVaultCommandLine, RefusesCountsAndOptionsOutsideTheSix) {
   }
 }
 
-TEST(ParseVaultCommandLine, OptionAloneNamesNoLibraryAndIsRefused) {
-  const std::vector<std::string> args = {"-l"};
-  EXPECT_FALSE(ParseVaultCommandLine(args).has_value()) << "no hidden .LIB is opened or made";
+TEST(ParseVaultCommandLine, MissingIconListIsDotIcn) {
   const std::vector<std::string> with_library = {"-l", "icons"};
   auto command = ParseVaultCommandLine(with_library);
   ASSERT_TRUE(command.has_value());

@@ -34,6 +34,9 @@ class LibraryAppender {
   bool Full() const { return count_ >= kMaxMemberCount; }
   // One whole ICN file as the next member.
   DosResult Append(std::span<const uint8_t> member);
+  // How many bytes of the members appended so far the file has taken: a
+  // member is written once this passes its end.
+  uint64_t written() const { return writer_ ? writer_->written() : 0; }
   // Flushes the members to the disk, writes the header with the new count,
   // flushes again, cuts off whatever lay beyond the members, and closes.
   DosResult Finish();

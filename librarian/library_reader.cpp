@@ -16,13 +16,11 @@ DosResult LibraryReader::Open(std::string_view name, LibraryAccess access) {
   std::array<uint8_t, kLibraryHeaderSize> bytes{};
   size_t count = 0;
   if (int error = file_.Read(bytes, &count); error != kDosOk) return ReadFailure(error);
-  // Only a file that begins with the whole signature is a library; one that
-  // has it but ends inside the member count is a short read.
-  LibraryHeader header = LibraryHeader::Parse(bytes);
-  if (count < kSignatureSize || !header.SignatureValid()) {
-    return DosResult::Fail(kDosFormatInvalid, "open", shown_name_);
-  }
+  // A file too short for the header is a short read, whatever it holds; of
+  // whole headers, only one with the signature is a library's.
   if (count < bytes.size()) return ReadFailure(kDosShortRead);
+  LibraryHeader header = LibraryHeader::Parse(bytes);
+  if (!header.SignatureValid()) return DosResult::Fail(kDosFormatInvalid, "open", shown_name_);
   header_ = header;
   reader_ = std::make_unique<BlockReader>(file_, kLibraryHeaderSize, file_size_);
   members_read_ = 0;

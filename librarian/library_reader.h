@@ -38,9 +38,9 @@ class LibraryReader {
   explicit LibraryReader(std::string shown_name);
 
   // Opens the library, for reading only or (for a command that changes it)
-  // for reading and writing, and reads its header. kDosFormatInvalid when the
-  // file does not begin with the whole signature (an empty file included);
-  // kDosShortRead when it ends inside the member count.
+  // for reading and writing, and reads its header: kDosShortRead when the
+  // file is shorter than the header (an empty one included),
+  // kDosFormatInvalid when the header does not begin with the signature.
   DosResult Open(std::string_view name, LibraryAccess access = LibraryAccess::kReadWrite);
   const LibraryHeader& header() const { return header_; }
 

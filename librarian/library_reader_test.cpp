@@ -103,10 +103,6 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
       {9, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1', 0, 0},
       {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '2', 0, 0},
       {10, 't', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1', 0, 0},
-      {'x'},
-      {},                                                           // an empty file
-      std::vector<uint8_t>(library.begin(), library.begin() + 5),   // a signature cut short
-      std::vector<uint8_t>(library.begin(), library.begin() + 10),  // ... one byte short
       MakeIcn("A.ICN", "an icon, not a library", 50),
   };
   for (const auto& bytes : others) {
@@ -115,11 +111,27 @@ TEST_F(LibraryReaderTest, FileWithoutTheSignatureIsNotALibrary) {
     DosResult status = reader.Open("T.LIB");
     EXPECT_EQ(status.error(), kDosFormatInvalid) << bytes.size() << " bytes";
   }
-  // The whole signature, cut inside the member count, is a short read.
-  for (size_t cut : {size_t{11}, size_t{12}}) {
-    WriteBytes("T.LIB", std::vector<uint8_t>(library.begin(), library.begin() + cut));
+}
+
+TEST_F(LibraryReaderTest, FileShorterThanTheHeaderIsAShortRead) {
+  auto library = MakeLibrary({MakeIcn("A.ICN", "x", 4)});
+  // Whatever the bytes: nothing, one, a signature cut short, the whole
+  // signature cut inside the member count.
+  const std::vector<std::vector<uint8_t>> shorts = {
+      {},
+      {'x'},
+      {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b'},
+      std::vector<uint8_t>(library.begin(), library.begin() + 5),
+      std::vector<uint8_t>(library.begin(), library.begin() + 10),
+      std::vector<uint8_t>(library.begin(), library.begin() + 11),
+      std::vector<uint8_t>(library.begin(), library.begin() + 12),
+  };
+  for (const auto& bytes : shorts) {
+    WriteBytes("T.LIB", bytes);
     LibraryReader reader("T.LIB");
-    EXPECT_EQ(reader.Open("T.LIB").error(), kDosShortRead) << "cut at " << cut;
+    DosResult status = reader.Open("T.LIB");
+    EXPECT_EQ(status.error(), kDosShortRead) << bytes.size() << " bytes";
+    EXPECT_EQ(status.place(), "read T.LIB") << bytes.size() << " bytes";
   }
 }
 

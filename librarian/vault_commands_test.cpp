@@ -42,7 +42,7 @@ TEST_F(VaultCommandsTest, UnableToOpenAMissingLibrary) {
   }
   auto run = RunVaultForTest({"-l"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, kBanner + "\r\n" + kUsage) << "no library named";
+  EXPECT_EQ(run.output, Lines({kBanner, "", "Unable to open .LIB"})) << "no library named";
   EXPECT_TRUE(Listing().empty());
 }
 

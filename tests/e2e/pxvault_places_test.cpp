@@ -252,12 +252,16 @@ TEST_F(PxvaultPlacesTest, AbsoluteRelativeAndLowerCaseDirectories) {
   std::filesystem::current_path("work/Icons");
   auto dot = RunPxvault({"-l", "./icons"});
   EXPECT_EQ(dot.exit_code, 0) << dot.out;
-  for (std::string no_name : {"icons/", ".lib", "./.lib"}) {
-    auto refused = RunPxvault({"-a", no_name, "disk"});
-    EXPECT_EQ(refused.exit_code, 1) << no_name;
-    EXPECT_NE(refused.out.find("Usage : PXVAULT"), std::string::npos) << no_name;
+  // No name before the extension: the hidden .LIB of that directory.
+  std::filesystem::create_directory("sub");
+  WriteBytes(".LIB", MakeLibrary({disk_}));
+  WriteBytes("sub/.LIB", MakeLibrary({}));
+  const Case no_names[] = {{".lib", ".LIB"}, {"./.lib", "./.LIB"}, {"sub/", "sub/.LIB"}};
+  for (const Case& c : no_names) {
+    auto run = RunPxvault({"-l", c.library});
+    EXPECT_EQ(run.exit_code, 0) << c.library << run.out;
+    EXPECT_NE(run.out.find("Listing of " + c.shown + "\r\n"), std::string::npos) << run.out;
   }
-  EXPECT_EQ(Listing(), std::vector<std::string>{"ICONS.LIB"}) << "no hidden .LIB made";
 }
 
 TEST_F(PxvaultPlacesTest, ControlCharactersAreShownAsQuestionMarksOnATerminalOnly) {

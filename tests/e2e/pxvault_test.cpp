@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "librarian/test_icons.h"
 #include "librarian/test_usage.h"
@@ -117,6 +118,60 @@ TEST_F(PxvaultTest, UnableToOpenAMissingLibrary) {
   EXPECT_TRUE(Listing().empty());
 }
 
+TEST_F(PxvaultTest, NoNameBeforeTheDotIsTheLibraryDotLib) {
+  // The option alone, an empty argument and a name that begins with its dot
+  // all name .LIB; a missing icon list names .ICN. One run after another.
+  const Bytes dot = MakeIcn(".ICN", "no name", 30);
+  const auto nothing = [] {};
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void()> before;
+    int exit_code;
+    std::string out;
+    Bytes library;  // .LIB afterwards; empty: no such file
+  };
+  const Case cases[] = {
+      {{"-l"}, nothing, 1, Lines({"", "Unable to open .LIB"}), {}},
+      {{"-e", ""}, nothing, 1, Lines({"", "Unable to open .LIB"}), {}},
+      {{"-a"},
+       nothing,
+       0,
+       Lines({"", "Creating .LIB", "", "File .ICN does not exist."}),
+       LibraryHeaderBytes(0)},
+      {{"-a", ".hidden", "plus+"},
+       [&] { WriteBytes(".ICN", dot); },
+       0,
+       Lines({"", "Updating .LIB", "", "File PLUS.ICN does not exist.", "Adding .ICN. . ."}),
+       MakeLibrary({dot})},
+      {{"-e"},
+       [] { std::filesystem::remove(".ICN"); },
+       0,
+       "\r\nExtracting .ICN . . .\r\r\n",
+       MakeLibrary({dot})},
+      {{"-l", ".lib"},
+       nothing,
+       0,
+       Lines({"", "Listing of .LIB", ""}) + kColumns +
+           Lines({".ICN                   30 bytes    no name", "", "1 Icon(s) using 30 bytes"}),
+       MakeLibrary({dot})},
+      {{"-d", ""},
+       nothing,
+       0,
+       Lines({"", "Deleting .ICN . . .", "", "1 icon(s) deleted from .LIB"}),
+       LibraryHeaderBytes(0)},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    Expect(c.args, c.exit_code, kBanner + c.out);
+    if (c.library.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(".LIB")) << c.args[0];
+    } else {
+      EXPECT_EQ(ReadBytes(".LIB"), c.library) << c.args[0];
+    }
+  }
+  EXPECT_EQ(ReadBytes(".ICN"), dot);
+}
+
 TEST_F(PxvaultTest, IconListWithEmptyPieces) {
   WriteBytes("A.ICN", disk_);
   WriteBytes("B.ICN", pen_);
@@ -155,9 +210,9 @@ TEST_F(PxvaultTest, DuplicatesAreAllMatched) {
 TEST_F(PxvaultTest, NonLibraryIsRefusedByEveryCommand) {
   WriteBytes("DISK.ICN", disk_);
   const std::string refusal = "NOTES.LIB is not an icon library.";
-  // Some other file, an empty one, and one that stops inside the signature.
-  const Bytes signature_cut = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' '};
-  for (const Bytes& text : {Bytes(200, 'q'), Bytes{}, signature_cut}) {
+  // Some other file, and a whole header with another signature.
+  const Bytes other_signature = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '2', 0, 0};
+  for (const Bytes& text : {Bytes(200, 'q'), other_signature}) {
     WriteBytes("NOTES.LIB", text);
     for (std::string option : {"-d", "-e", "-x"}) {
       Expect({option, "notes", "disk"}, 1, kBanner + Lines({"", refusal}));
@@ -168,6 +223,25 @@ TEST_F(PxvaultTest, NonLibraryIsRefusedByEveryCommand) {
     Expect({"-a", "notes", "disk"}, 1, kBanner + Lines({"", "Updating NOTES.LIB", refusal}));
     EXPECT_EQ(ReadBytes("NOTES.LIB"), text) << text.size() << " bytes";
     EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "NOTES.LIB"}));
+  }
+}
+
+TEST_F(PxvaultTest, LibraryShorterThanItsHeaderIsAShortRead) {
+  WriteBytes("DISK.ICN", disk_);
+  const std::string error = "Runtime error 100 at read SHORT.LIB.";
+  // An empty file, a signature cut short, a header cut inside its count.
+  const Bytes header = LibraryHeaderBytes(1);
+  for (const Bytes& text : {Bytes{}, Bytes(header.begin(), header.begin() + 10),
+                            Bytes(header.begin(), header.begin() + 12)}) {
+    WriteBytes("SHORT.LIB", text);
+    for (std::string option : {"-d", "-e", "-x"}) {
+      Expect({option, "short", "disk"}, 100, kBanner + Lines({"", error}));
+    }
+    Expect({"-l", "short"}, 100,
+           kBanner + Lines({"", "Listing of SHORT.LIB", ""}) + kColumns + Lines({error}));
+    Expect({"-a", "short", "disk"}, 100, kBanner + Lines({"", "Updating SHORT.LIB", error}));
+    EXPECT_EQ(ReadBytes("SHORT.LIB"), text) << text.size() << " bytes";
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"DISK.ICN", "SHORT.LIB"}));
   }
 }
 
