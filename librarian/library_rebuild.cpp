@@ -38,14 +38,13 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   LibraryMember member;
   while (!library.AtEnd()) {
     if (DosResult status = library.NextMember(&member); !status.ok()) return status;
+    if (DosResult status = library.SkipImage(); !status.ok()) return status;
     if (!drop(member)) {
       ++kept;
-      if (DosResult status = library.SkipImage(); !status.ok()) return status;
       continue;
     }
     ++*removed;
     if (DosResult status = copy_run(member.offset); !status.ok()) return status;
-    if (DosResult status = library.SkipImage(); !status.ok()) return status;
     run_start = library.position();
   }
   if (*removed == 0) return library.Close();  // temp removed as it goes out of scope

@@ -13,7 +13,7 @@ namespace px {
 inline constexpr std::string_view kTemporaryLibrary = "$$$$$$$$.ID";
 
 // Rebuilds an opened library without the members drop() picks (called once
-// per member, in library order). The kept members are copied, a run of them
+// per member, in library order, when the member has been read whole). The kept members are copied, a run of them
 // at a time, to a temporary file of this process and this library
 // (".ICONS.LIB.PID.pxtmp") in the library's own directory, which is flushed
 // to the disk and renamed over the library in one step: a crash, a kill or a

@@ -86,5 +86,57 @@ TEST_F(VaultFailureTest, AFailedWriteOrFlushLeavesTheLibraryAndNoTemporaryFile) 
   }
 }
 
+TEST_F(VaultFailureTest, AFailedAddShowsOnlyTheMembersWrittenAndNamesTheWrite) {
+  // A and B each fill most of a 64 KB write: the library's writes carry the
+  // header and A, then B and C.
+  const Bytes a = MakeIcn("A.ICN", "a", 40000);
+  const Bytes b = MakeIcn("B.ICN", "b", 40000, 2);
+  const Bytes small = MakeIcn("C.ICN", "c", 10, 3);
+  const Bytes old = MakeLibrary({small});
+  struct Case {
+    bool library_exists;
+    int fail_write;
+    Names lines;  // after the heading
+  };
+  const std::string add_a = "Adding A.ICN. . .";
+  const std::string add_b = "Adding B.ICN. . .";
+  const std::string missing = "File MISSING.ICN does not exist.";
+  const Case cases[] = {
+      {false, 1, {"", add_a}},
+      {false, 2, {"", add_a, missing, add_b}},
+      {true, 1, {"", add_a}},
+      {true, 2, {"", add_a, missing, add_b}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Listing()) std::filesystem::remove(name);
+    WriteBytes("A.ICN", a);
+    WriteBytes("B.ICN", b);
+    WriteBytes("C.ICN", small);
+    if (c.library_exists) WriteBytes("NEWF.LIB", old);
+    const Names before = Listing();
+    RecordingFiles files;
+    files.fail_write = c.fail_write;
+    testing::VaultOutcome run;
+    {
+      ScopedHostFiles scoped(files);
+      run = RunVaultForTest({"-a", "newf", "a+missing+b+c"});
+    }
+    const std::string what = (c.library_exists ? "update, write " : "create, write ") +
+                             std::to_string(c.fail_write);
+    std::string expected = testing::Lines(
+        {testing::kBanner, "", c.library_exists ? "Updating NEWF.LIB" : "Creating NEWF.LIB"});
+    for (const std::string& line : c.lines) expected += line + "\r\n";
+    EXPECT_EQ(run.output, expected) << what;
+    EXPECT_EQ(run.exit_code, 101) << what;
+    EXPECT_EQ(run.place, "write NEWF.LIB") << what;
+    EXPECT_EQ(Listing(), before) << what << ": no new library, no temporary file";
+    if (c.library_exists) {
+      const Bytes now = ReadBytes("NEWF.LIB");
+      EXPECT_TRUE(now.size() >= old.size() && std::equal(old.begin(), old.end(), now.begin()))
+          << what << ": the library's members changed";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace px

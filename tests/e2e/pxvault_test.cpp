@@ -267,6 +267,30 @@ TEST_F(PxvaultTest, TruncatedLibraryIsAReadErrorAndStaysAsItWas) {
   EXPECT_EQ(ReadBytes("ICONS.LIB"), giant);
 }
 
+TEST_F(PxvaultTest, DeletingLineOnlyForAMemberReadWhole) {
+  const Bytes whole = MakeLibrary({disk_, pen_});
+  const Bytes image_cut(whole.begin(), whole.end() - 100);             // in PEN's image
+  const Bytes header_cut(whole.begin(), whole.end() - pen_.size() + 20);  // in PEN's header
+  const std::string error = "Runtime error 100 at read ICONS.LIB.";
+  struct Case {
+    Bytes library;
+    std::string icons;
+    std::string out;
+  };
+  const Case cases[] = {
+      {image_cut, "pen", Lines({"", error})},
+      {header_cut, "pen", Lines({"", error})},
+      {image_cut, "disk+pen", Lines({"", "Deleting DISK.ICN . . .", error})},
+      {header_cut, "pen+disk", Lines({"", "Deleting DISK.ICN . . .", error})},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("ICONS.LIB", c.library);
+    Expect({"-d", "icons", c.icons}, 100, kBanner + c.out);
+    EXPECT_EQ(ReadBytes("ICONS.LIB"), c.library) << c.icons;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"ICONS.LIB"})) << "no temporary file left";
+  }
+}
+
 // Reading it is no change: -l and -e read a read-only library; -a, -d and -x
 // stop at its open as a run-time error 5.
 TEST_F(PxvaultTest, ReadOnlyLibraryIsReadAndNotChanged) {
