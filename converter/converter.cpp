@@ -40,15 +40,15 @@ void Converter::Start() {
   graph_.DetectGraph(driver_, mode_);
 }
 
-int Converter::Run(const FileNameTable& table) {
+int Converter::Run(const FileNameTable& table, std::ostream& errors) {
   Console& console = machine_.console();
   if (table.entries.empty()) ShowReglyphUsage(console);
-  // A name that matched nothing beside others that did: stop before anything
-  // is converted rather than leave the user believing it was.
-  if (!table.unmatched.empty()) {
-    const UnmatchedPattern& first = table.unmatched.front();
-    Stop(DosResult::Fail(first.error, "find", first.pattern));
+  // A name that matched nothing beside others that did: the others are
+  // converted, and the run ends with 1 so that nobody takes it for done.
+  for (const UnmatchedPattern& unmatched : table.unmatched) {
+    errors << "reglyph: " << UnmatchedLine(unmatched) << '\n';
   }
+  errors.flush();
 
   graph_.InitGraph(driver_, mode_, "");
   graph_.OutTextXY(1, 1, kReglyphBanner);
@@ -72,7 +72,8 @@ int Converter::Run(const FileNameTable& table) {
     }
   }
   graph_.CloseGraph();
-  return refused_ ? kDosAccessDenied : 0;
+  if (refused_) return kDosAccessDenied;
+  return table.unmatched.empty() ? 0 : 1;
 }
 
 void Converter::ConvertIcon(const FileEntry& entry) {
@@ -148,17 +149,16 @@ std::string Converter::OutputName(const FileEntry& entry) {
   return output;
 }
 
-int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table) {
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table,
+                 std::ostream& errors) {
   ExitChain chain;
   return RunProgram(chain, [&] {
     Converter converter(machine, graph);
     converter.Start();
-    return converter.Run(table);
+    return converter.Run(table, errors);
   });
 }
 
-bool ReachesGraphics(const FileNameTable& table) {
-  return !table.entries.empty() && table.unmatched.empty();
-}
+bool ReachesGraphics(const FileNameTable& table) { return !table.entries.empty(); }
 
 }  // namespace px

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,11 +34,13 @@ class Converter {
   // highest mode; done before the command line is looked at.
   void Start();
   // The main sequence over the expanded table: usage when it is empty,
-  // graphics, one ConvertIcon an entry with its progress line, the wait for a
-  // key (only when there is a keyboard to press one). Returns the exit code:
-  // 0, or 5 when an ICN file at another user's link was refused (named on a
-  // line of its own, the others still converted); every other end is a Halt.
-  int Run(const FileNameTable& table);
+  // a line on errors for each pattern that matched nothing, graphics, one
+  // ConvertIcon an entry with its progress line, the wait for a key (only
+  // when there is a keyboard to press one). Returns the exit code: 0; 5 when
+  // an ICN file at another user's link was refused (named on a line of its
+  // own, the others still converted); else 1 when a pattern matched nothing.
+  // Every other end is a Halt.
+  int Run(const FileNameTable& table, std::ostream& errors);
   // Reads the entry's ICS file, draws it at the centre, captures it and
   // writes its ICN file into the current directory.
   void ConvertIcon(const FileEntry& entry);
@@ -71,10 +74,11 @@ inline constexpr size_t kFilesPerCommit = 64;
 
 // The whole program over a machine and an expanded table: Start and Run.
 // Every end, a stop included, comes back as the exit code.
-int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table);
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table,
+                 std::ostream& errors);
 
 // Whether a run over the table goes as far as graphics (and so needs the host
-// display): there is something to convert and no pattern went unmatched.
+// display): some pattern matched something to convert.
 bool ReachesGraphics(const FileNameTable& table);
 
 }  // namespace px

@@ -47,10 +47,11 @@ struct Rig {
       : machine(adapter, std::move(display), Console(out)), graph(machine) {}
 
   int Run(const std::vector<std::string>& patterns) {
-    return RunConverter(machine, graph, ExpandFileNames(patterns));
+    return RunConverter(machine, graph, ExpandFileNames(patterns), errors);
   }
 
   std::ostringstream out;
+  std::ostringstream errors;
   Machine machine;
   Graph graph;
 };
@@ -102,22 +103,40 @@ using testing::RecordingFiles;
 TEST_F(ConverterTest, UsageWhenNothingIsNamedOrMatched) {
   WriteBytes("A.ICS", IcsBytes(2, 2, ""));
   for (const std::vector<std::string>& patterns :
-       {std::vector<std::string>{}, {"*.XYZ"}, {"NOPE.ICS", "none/*.ICS"}, {"."}}) {
+       {std::vector<std::string>{}, {"*.XYZ"}, {"NOPE.ICS", "none/*.ICS"}, {"."}, {""}, {"", ""}}) {
     Rig rig;
     EXPECT_EQ(rig.Run(patterns), 1);
     EXPECT_EQ(rig.out.str(), kUsage);
+    EXPECT_EQ(rig.errors.str(), "") << "the usage text alone, as for one argument";
     EXPECT_FALSE(rig.machine.screen().graphics()) << "usage comes before graphics";
   }
   EXPECT_EQ(Listing(), std::vector<std::string>{"A.ICS"});
 }
 
-TEST_F(ConverterTest, NameMatchingNothingBesideOthersStopsBeforeAnyConversion) {
+TEST_F(ConverterTest, NamesMatchingNothingBesideOthersAreNamedAndTheOthersConverted) {
   WriteBytes("A.ICS", IcsBytes(2, 2, ""));
-  Rig rig;
-  EXPECT_EQ(rig.Run({"A.ICS", "MISSING.ICS"}), 2);
-  EXPECT_EQ(rig.out.str(), "Runtime error 2 at find MISSING.ICS.\r\n");
-  EXPECT_FALSE(rig.machine.screen().graphics());
-  EXPECT_EQ(Listing(), std::vector<std::string>{"A.ICS"});
+  WriteBytes("B.ICS", IcsBytes(3, 3, ""));
+  struct Case {
+    std::vector<std::string> patterns;
+    std::string errors;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"A.ICS", "MISSING.ICS", "B.ICS"}, "reglyph: MISSING.ICS: no file matches\n", 1},
+      {{"", "*.ICS", "none/*.ICS"},
+       "reglyph: \"\": no file matches\nreglyph: none/*.ICS: no such directory\n",
+       1},
+      {{"A.ICS", "b.ics"}, "", 0},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    EXPECT_EQ(rig.Run(c.patterns), c.exit_code) << c.errors;
+    EXPECT_EQ(rig.errors.str(), c.errors);
+    EXPECT_EQ(rig.out.str(), "") << "no usage text while something matched";
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "A.ICS", "B.ICN", "B.ICS"}));
+    std::filesystem::remove("A.ICN");
+    std::filesystem::remove("B.ICN");
+  }
 }
 
 TEST_F(ConverterTest, ShellExpandedNamesOfEntriesThatAreNotFilesAreSkipped) {

@@ -42,6 +42,17 @@ FileNameTable ExpandFileNames(std::span<const std::string> patterns) {
   return table;
 }
 
+std::string UnmatchedLine(const UnmatchedPattern& unmatched) {
+  std::string line = unmatched.pattern.empty() ? "\"\"" : unmatched.pattern;
+  switch (unmatched.error) {
+    case kDosFileNotFound: return line + ": no file matches";
+    case kDosPathNotFound: return line + ": no such directory";
+    case kDosAccessDenied: return line + ": its directory cannot be read";
+    default: return line + ": the directory search failed (DOS error " +
+                    std::to_string(unmatched.error) + ")";
+  }
+}
+
 std::string IcnFileName(std::string_view bare_name) {
   return std::string(bare_name.substr(0, bare_name.find('.'))) + ".ICN";
 }

@@ -41,6 +41,10 @@ struct FileNameTable {
 // search found no entry at all goes to unmatched.
 FileNameTable ExpandFileNames(std::span<const std::string> patterns);
 
+// What a message says of a pattern that matched nothing: the pattern (an
+// empty one as "") and why, as "NONE.ICS: no file matches".
+std::string UnmatchedLine(const UnmatchedPattern& unmatched);
+
 // The ICN file made from an entry: its bare name up to the first ".", or all
 // of it when it has none, followed by ".ICN".
 std::string IcnFileName(std::string_view bare_name);

@@ -25,8 +25,9 @@ constexpr std::string_view kHelp[] = {
     "  --              every later argument is a name",
     "  --help          this text",
     "  --version       the version of the suite",
-    "Exit code: 0 done; 1 the usage text (no name given, or nothing matches) or",
-    "a refused option; otherwise the DOS error number of a failed file operation",
+    "Exit code: 0 done; 1 the usage text (no name given, or nothing matches), a",
+    "name that matched nothing (the others are converted) or a refused option;",
+    "otherwise the DOS error number of a failed file operation",
     "(\"Runtime error N at PLACE.\").",
 };
 
@@ -56,5 +57,5 @@ int main(int argc, char** argv) {
   px::Machine machine(line.adapter, std::move(display), px::Console(std::cout));
   px::Graph graph(machine);
   px::RemoveStaleTempFiles("");  // the ICN files go into the current directory
-  return px::FinishStandardOutput("reglyph", px::RunConverter(machine, graph, table));
+  return px::FinishStandardOutput("reglyph", px::RunConverter(machine, graph, table, std::cerr));
 }

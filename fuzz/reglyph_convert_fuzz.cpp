@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   px::Machine machine(adapter, std::make_unique<px::NullDisplay>(), px::Console(console));
   px::Graph graph(machine);
   const std::vector<std::string> patterns = {"IN.ICS"};
-  const int code = px::RunConverter(machine, graph, px::ExpandFileNames(patterns));
+  const int code = px::RunConverter(machine, graph, px::ExpandFileNames(patterns), console);
 
   if (ics_size < px::kIcsFileSize) {
     Check(code == px::kDosShortRead);

@@ -126,6 +126,45 @@ TEST_F(ReglyphTest, EveryArgumentIsANameOrPatternOfItsOwn) {
   for (const char* name : {"A.ICN", "B.ICN", "C1.ICN", "C2.ICN"}) EXPECT_TRUE(Exists(name)) << name;
 }
 
+TEST_F(ReglyphTest, ArgumentsMatchingNothingAreNamedAndTheRestConverted) {
+  for (const char* name : {"A.ICS", "B.ICS"}) WriteBytes(name, CornerIcs());
+  using Names = std::vector<std::string>;
+  struct Case {
+    Names args;
+    int exit_code;
+    std::string err;
+    std::string out;
+    Names made;
+  };
+  const Case cases[] = {
+      {{"A.ICS", "nothere.ICS"}, 1, "reglyph: nothere.ICS: no file matches\n", "", {"A.ICN"}},
+      {{"*.ICS", "*.ics", "*.XYZ"},
+       1,
+       "reglyph: *.XYZ: no file matches\n",
+       "",
+       {"A.ICN", "B.ICN"}},
+      {{"", "b.ics", "gone/*.ICS"},
+       1,
+       "reglyph: \"\": no file matches\nreglyph: gone/*.ICS: no such directory\n",
+       "",
+       {"B.ICN"}},
+      {{"*.XYZ", "nothere.ICS"}, 1, "", kUsage, {}},
+      {{""}, 1, "", kUsage, {}},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunReglyph(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
+    Names made;
+    for (const std::string& name : Listing()) {
+      if (name.ends_with(".ICN")) made.push_back(name);
+    }
+    EXPECT_EQ(made, c.made) << c.err;
+    for (const std::string& name : made) std::filesystem::remove(name);
+  }
+}
+
 TEST_F(ReglyphTest, RunTimeErrorStopAfterTheFilesBefore) {
   WriteBytes("A.ICS", CornerIcs());
   auto cut = CornerIcs();
