@@ -22,8 +22,10 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   // answers as the search would, without a directory scan per file.
   if (int error = file.OpenRead(name); error != kDosOk) {
     // Only an open that found no file means a missing one; a directory search
-    // that failed is that failure.
-    if (error == kDosFileNotFound || error == kDosPathNotFound) {
+    // that failed is that failure. A wildcard names what the directory search
+    // finds: when that is anything, the name exists and its open failed.
+    const bool not_found = error == kDosFileNotFound || error == kDosPathNotFound;
+    if (not_found && !(HasWildcards(name) && FileExists(name))) {
       *state = IconFileState::kMissing;
       return DosResult::Done();
     }

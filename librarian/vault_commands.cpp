@@ -9,6 +9,7 @@
 #include "librarian/extract_command.h"
 #include "librarian/list_command.h"
 #include "platform/ascii.h"
+#include "platform/dir_search.h"
 #include "platform/file_lock.h"
 #include "platform/temp_files.h"
 
@@ -135,6 +136,11 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
       std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
     });
     const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
+    // A wildcard names what the directory search finds: when that is
+    // anything, the library exists, and the command's own open of it fails.
+    if (missing && HasWildcards(command.library) && FileExists(command.library)) {
+      return entry->run(console, command, /*created=*/false);
+    }
     if (!missing || !entry->creates_library) break;
     // A new library is written whole and put in place where no file is; when
     // another run made one first, this run adds to it under the lock. A name

@@ -69,11 +69,11 @@ std::string LookupKey(std::string_view name) {
   return key;
 }
 
+}  // namespace
+
 bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
-
-}  // namespace
 
 DirectorySearch::Listing& DirectorySearch::ListingOf(const std::string& dir) {
   auto [at, fresh] = listings_.try_emplace(dir);

@@ -32,6 +32,8 @@ struct DirEntry {
 // rules of find-first, without regard to case. Fields are as long as the
 // names need, so long host names are never cut into the name of another file.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+// True when the name holds a DOS wildcard, '*' or '?'.
+bool HasWildcards(std::string_view pattern);
 
 // Find-first / find-next over the directory part of pattern (the current
 // directory when it has none), in the host's order sorted by name, with the

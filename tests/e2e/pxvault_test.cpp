@@ -291,6 +291,40 @@ TEST_F(PxvaultTest, DeletingLineOnlyForAMemberReadWhole) {
   }
 }
 
+TEST_F(PxvaultTest, AWildcardThatMatchesExistsAndCannotBeOpened) {
+  const Bytes library = MakeLibrary({pen_});
+  WriteBytes("A.LIB", library);
+  WriteBytes("DISK.ICN", disk_);
+  const std::string lib_error = "Runtime error 2 at open *.LIB.";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-l", "*"}, 2, Lines({"", "Listing of *.LIB", ""}) + kColumns + Lines({lib_error})},
+      {{"-d", "*", "pen"}, 2, Lines({"", lib_error})},
+      {{"-e", "?"}, 2, Lines({"", "Runtime error 2 at open ?.LIB."})},
+      {{"-x", "*.lib", "pen"}, 2, Lines({"", lib_error})},
+      {{"-a", "*", "disk"}, 2, Lines({"", "Updating *.LIB", lib_error})},
+      {{"-a", "a", "*"},
+       2,
+       Lines({"", "Updating A.LIB", "", "Adding *.ICN. . .", "Runtime error 2 at open *.ICN."})},
+      {{"-a", "a", "disk+d?sk"},
+       2,
+       Lines({"", "Updating A.LIB", "", "Adding DISK.ICN. . .", "Adding D?SK.ICN. . .",
+              "Runtime error 2 at open D?SK.ICN."})},
+      // A pattern that matches nothing does not exist.
+      {{"-l", "q*"}, 1, Lines({"", "Unable to open Q*.LIB"})},
+      {{"-a", "a", "q*"}, 0, Lines({"", "Updating A.LIB", "", "File Q*.ICN does not exist."})},
+  };
+  for (const Case& c : cases) {
+    Expect(c.args, c.exit_code, kBanner + c.out);
+    EXPECT_EQ(ReadBytes("A.LIB"), library) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"A.LIB", "DISK.ICN"}));
+  }
+}
+
 // Reading it is no change: -l and -e read a read-only library; -a, -d and -x
 // stop at its open as a run-time error 5.
 TEST_F(PxvaultTest, ReadOnlyLibraryIsReadAndNotChanged) {
