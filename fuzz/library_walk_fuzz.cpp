@@ -1,12 +1,14 @@
 // The library walk and every command built on it, on arbitrary library
 // files, checked against a plain in-memory model of the format: a file that
-// is not a library is refused, a broken one is a read failure that changes
-// nothing, and a sound one is listed, extracted, rebuilt and appended to
-// exactly as the model says.
+// is not a library is refused, a broken one (shorter than the header, or its
+// members ending before their count) is a read failure that changes nothing,
+// and a sound one is listed, extracted, rebuilt and appended to exactly as
+// the model says.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,12 +46,14 @@ struct Model {
 Model Walk(const Bytes& file) {
   static const uint8_t kSignature[11] = {10, 'T', 'I', 'L', 'E', ' ', 'V', 'L', 'T', ' ', '1'};
   Model model;
-  if (file.size() < 11) return model;  // not even the whole signature
-  for (size_t i = 0; i < 11; ++i) {
-    if (file[i] != kSignature[i]) return model;
-  }
   model.shape = Shape::kBroken;
-  if (file.size() < 13) return model;
+  if (file.size() < 13) return model;  // a short read of the header, whatever it holds
+  for (size_t i = 0; i < 11; ++i) {
+    if (file[i] != kSignature[i]) {
+      model.shape = Shape::kNotLibrary;
+      return model;
+    }
+  }
   model.count = static_cast<uint16_t>(file[11] | (file[12] << 8));
   size_t at = 13;
   for (int i = 0; i < model.count; ++i) {
@@ -121,19 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ReadFile("FUZZ.LIB") == original);
     return 0;
   }
+  // Of the members of a name extracted, the file holds the last one: that one
+  // is removed, and the earlier ones, whose bytes are in no file, stay.
+  std::map<std::string, size_t> last;
+  for (size_t i = 0; i < model.members.size(); ++i) {
+    if (model.names[i] == "A.ICN" || model.names[i] == "B.ICN") last[model.names[i]] = i;
+  }
   std::vector<Bytes> kept;
   for (size_t i = 0; i < model.members.size(); ++i) {
-    if (model.names[i] != "A.ICN" && model.names[i] != "B.ICN") kept.push_back(model.members[i]);
+    auto extracted = last.find(model.names[i]);
+    if (extracted == last.end() || extracted->second != i) kept.push_back(model.members[i]);
   }
-  for (const std::string name : {"A.ICN", "B.ICN"}) {
-    // The file holds the last member of its name.
-    for (size_t i = model.members.size(); i-- > 0;) {
-      if (model.names[i] == name) {
-        Check(ReadFile(name) == model.members[i]);
-        break;
-      }
-    }
-  }
+  for (const auto& [name, index] : last) Check(ReadFile(name) == model.members[index]);
   const Bytes rebuilt = kept.size() == model.members.size()
                             ? original
                             : Library(static_cast<uint16_t>(kept.size()), kept);
