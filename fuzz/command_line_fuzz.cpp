@@ -38,13 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (size == 0) args.clear();
   auto command = px::ParseVaultCommandLine(args);
-  // The library argument's last path component must hold a name before any dot.
+  // Any library argument is taken: one with no name before its first dot,
+  // or none at all, names .LIB.
   const std::string library_arg = args.size() > 1 ? args[1] : std::string();
-  const std::string last = library_arg.substr(library_arg.rfind('/') + 1);
   Check(command.has_value() ==
         (!args.empty() && args.size() <= 3 && args[0].size() == 2 && args[0][0] == '-' &&
-         std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos && !last.empty() &&
-         last[0] != '.'));
+         std::string("AaDdVvLlEeXx").find(args[0][1]) != std::string::npos));
   if (command) {
     const std::string& library = command->library;
     Check(library.size() >= 4 && library.compare(library.size() - 4, 4, ".LIB") == 0);
