@@ -149,8 +149,7 @@ std::string Converter::OutputName(const FileEntry& entry) {
   return output;
 }
 
-int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table,
-                 std::ostream& errors) {
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table, std::ostream& errors) {
   ExitChain chain;
   return RunProgram(chain, [&] {
     Converter converter(machine, graph);

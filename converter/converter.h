@@ -74,8 +74,7 @@ inline constexpr size_t kFilesPerCommit = 64;
 
 // The whole program over a machine and an expanded table: Start and Run.
 // Every end, a stop included, comes back as the exit code.
-int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table,
-                 std::ostream& errors);
+int RunConverter(Machine& machine, Graph& graph, const FileNameTable& table, std::ostream& errors);
 
 // Whether a run over the table goes as far as graphics (and so needs the host
 // display): some pattern matched something to convert.

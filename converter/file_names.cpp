@@ -48,8 +48,9 @@ std::string UnmatchedLine(const UnmatchedPattern& unmatched) {
     case kDosFileNotFound: return line + ": no file matches";
     case kDosPathNotFound: return line + ": no such directory";
     case kDosAccessDenied: return line + ": its directory cannot be read";
-    default: return line + ": the directory search failed (DOS error " +
-                    std::to_string(unmatched.error) + ")";
+    default:
+      return line + ": the directory search failed (DOS error " + std::to_string(unmatched.error) +
+             ")";
   }
 }
 

@@ -94,8 +94,7 @@ std::vector<std::string> ArtifactsAt(const std::vector<std::string>& args,
       if (i == 0 || !arg.starts_with(flag)) continue;
       if (flag == kPrefix) prefix_given = true;
       // An empty prefix means the current directory; an empty path, none.
-      const bool relative =
-          arg.size() == flag.size() ? flag == kPrefix : arg[flag.size()] != '/';
+      const bool relative = arg.size() == flag.size() ? flag == kPrefix : arg[flag.size()] != '/';
       if (relative) arg.insert(flag.size(), here);
     }
     result.push_back(std::move(arg));

@@ -13,8 +13,8 @@ namespace px {
 inline constexpr std::string_view kTemporaryLibrary = "$$$$$$$$.ID";
 
 // Rebuilds an opened library without the members drop() picks (called once
-// per member, in library order, when the member has been read whole). The kept members are copied, a run of them
-// at a time, to a temporary file of this process and this library
+// per member, in library order, when the member has been read whole). The kept members are copied,
+// a run of them at a time, to a temporary file of this process and this library
 // (".ICONS.LIB.PID.pxtmp") in the library's own directory, which is flushed
 // to the disk and renamed over the library in one step: a crash, a kill or a
 // full disk at any moment leaves either the old library or the new one. When

@@ -121,8 +121,8 @@ TEST_F(VaultFailureTest, AFailedAddShowsOnlyTheMembersWrittenAndNamesTheWrite) {
       ScopedHostFiles scoped(files);
       run = RunVaultForTest({"-a", "newf", "a+missing+b+c"});
     }
-    const std::string what = (c.library_exists ? "update, write " : "create, write ") +
-                             std::to_string(c.fail_write);
+    const std::string what =
+        (c.library_exists ? "update, write " : "create, write ") + std::to_string(c.fail_write);
     std::string expected = testing::Lines(
         {testing::kBanner, "", c.library_exists ? "Updating NEWF.LIB" : "Creating NEWF.LIB"});
     for (const std::string& line : c.lines) expected += line + "\r\n";

@@ -269,7 +269,7 @@ TEST_F(PxvaultTest, TruncatedLibraryIsAReadErrorAndStaysAsItWas) {
 
 TEST_F(PxvaultTest, DeletingLineOnlyForAMemberReadWhole) {
   const Bytes whole = MakeLibrary({disk_, pen_});
-  const Bytes image_cut(whole.begin(), whole.end() - 100);             // in PEN's image
+  const Bytes image_cut(whole.begin(), whole.end() - 100);                // in PEN's image
   const Bytes header_cut(whole.begin(), whole.end() - pen_.size() + 20);  // in PEN's header
   const std::string error = "Runtime error 100 at read ICONS.LIB.";
   struct Case {

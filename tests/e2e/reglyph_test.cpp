@@ -138,11 +138,7 @@ TEST_F(ReglyphTest, ArgumentsMatchingNothingAreNamedAndTheRestConverted) {
   };
   const Case cases[] = {
       {{"A.ICS", "nothere.ICS"}, 1, "reglyph: nothere.ICS: no file matches\n", "", {"A.ICN"}},
-      {{"*.ICS", "*.ics", "*.XYZ"},
-       1,
-       "reglyph: *.XYZ: no file matches\n",
-       "",
-       {"A.ICN", "B.ICN"}},
+      {{"*.ICS", "*.ics", "*.XYZ"}, 1, "reglyph: *.XYZ: no file matches\n", "", {"A.ICN", "B.ICN"}},
       {{"", "b.ics", "gone/*.ICS"},
        1,
        "reglyph: \"\": no file matches\nreglyph: gone/*.ICS: no such directory\n",
