@@ -194,26 +194,27 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
     ++header.member_count;
   }
   if (int error = writer.Flush(); error != kDosOk) return failed_write(error);
-  // A file that could not be read stops the run with a library of no
-  // members, as an add to a library made first would leave it: the count
-  // goes over the header and nothing stays after it.
-  int error = kDosOk;
-  if (read_failure) header.member_count = 0;
-  if (header.member_count != 0 || read_failure) {
-    error = file.Seek(0);
-    if (error != kDosOk) return fail(DosResult::Fail(error, "seek", name));
-    error = file.WriteExact(header.Serialize());
-    if (error != kDosOk) return failed_write(error);
-  }
   if (read_failure) {
-    if (error = file.Truncate(); error != kDosOk) return failed_write(error);
-  }
-  error = pending.Commit(/*replace=*/false);
-  if (read_failure) {
+    // A file that could not be read stops the run with a library of no
+    // members, as an add to a library made first would leave it: the count
+    // goes over the header and nothing stays after it. Where that cannot be
+    // done, no library is left; the failure reported is the read's.
+    header.member_count = 0;
+    int error = file.Seek(0);
+    if (error == kDosOk) error = file.WriteExact(header.Serialize());
+    if (error == kDosOk) error = file.Truncate();
+    if (error == kDosOk) error = pending.Commit(/*replace=*/false);
     heading();
     lines.ShowAll(console);
     return CommandResult::Failed(*read_failure);
   }
+  if (header.member_count != 0) {
+    if (int error = file.Seek(0); error != kDosOk)
+      return fail(DosResult::Fail(error, "seek", name));
+    if (int error = file.WriteExact(header.Serialize()); error != kDosOk)
+      return failed_write(error);
+  }
+  const int error = pending.Commit(/*replace=*/false);
   if (error == kDosFileExists) return std::nullopt;
   if (error != kDosOk) return fail(DosResult::Fail(error, "create", name));
   heading();

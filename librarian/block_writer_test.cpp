@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
+#include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -37,6 +39,25 @@ TEST_F(BlockWriterTest, NothingReachesTheFileBeforeFlush) {
   EXPECT_TRUE(ReadBytes("f.bin").empty());
   ASSERT_EQ(writer.Flush(), kDosOk);
   EXPECT_EQ(ReadBytes("f.bin").size(), 100u);
+}
+
+TEST_F(BlockWriterTest, WrittenCountsOnlyTheBytesTheFileTook) {
+  testing::RecordingFiles files;
+  files.fail_write = 2;
+  ScopedHostFiles scoped(files);
+  DosFile file;
+  ASSERT_EQ(file.Create("f.bin"), kDosOk);
+  BlockWriter writer(file);
+  ASSERT_EQ(writer.Write(std::vector<uint8_t>(100, 1)), kDosOk);
+  EXPECT_EQ(writer.written(), 0u) << "still in the buffer";
+  // The buffer goes out (write 1), then the large block straight (write 2, which fails).
+  EXPECT_NE(writer.Write(std::vector<uint8_t>(BlockWriter::kBufferSize, 2)), kDosOk);
+  EXPECT_EQ(writer.written(), 100u);
+  ASSERT_EQ(writer.Write(std::vector<uint8_t>(10, 3)), kDosOk);
+  ASSERT_EQ(writer.Flush(), kDosOk);
+  EXPECT_EQ(writer.written(), 110u);
+  ASSERT_EQ(file.Close(), kDosOk);
+  EXPECT_EQ(ReadBytes("f.bin").size(), 110u);
 }
 
 }  // namespace
