@@ -12,6 +12,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/dos_path.h"
+#include "platform/host_files.h"
+
 namespace px {
 namespace {
 
@@ -35,7 +38,7 @@ int MakeDirectories(const std::string& dir) {
 int WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = Host().Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -111,24 +114,29 @@ std::string WriteStateFile(const std::string& path, std::span<const uint8_t> byt
   if (int error = MakeDirectories(dir); error != 0) return Failed("cannot make", dir, error);
   const std::string temp = (slash == std::string::npos ? "" : dir + "/") + "." +
                            path.substr(slash + 1) + "." + std::to_string(::getpid()) + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  int fd = Host().Open(temp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && Host().Unlink(temp.c_str()) == 0) {
+    fd = Host().Open(temp.c_str(), flags, 0600);
   }
   if (fd < 0) return Failed("cannot create", temp, errno);
   int error = WriteAll(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && Host().Fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (Host().Close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0 && Host().Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
+    Host().Unlink(temp.c_str());
     return Failed("cannot write", path, error);
   }
+  // The rename survives a power cut only once the directory is flushed.
+  if (dos_path::SyncDirectoryOf(dir) != kDosOk) return Failed("cannot write", path, EIO);
   return "";
 }
 
 std::string RemoveStateFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failed("cannot remove", path, errno);
+  if (Host().Unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return Failed("cannot remove", path, errno);
+  }
   return "";
 }
 
@@ -142,7 +150,7 @@ void RemoveStaleStateTemps(const std::string& dir) {
     const std::string digits = name.substr(dot + 1, end - dot - 1);
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(temp.path.c_str());
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) Host().Unlink(temp.path.c_str());
   }
 }
 

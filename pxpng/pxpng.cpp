@@ -1,6 +1,7 @@
 #include "pxpng/pxpng.h"
 
 #include "platform/suite_version.h"
+#include "platform/temp_files.h"
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
 #include "pxpng/import_command.h"
@@ -16,6 +17,13 @@ int RunPxpng(std::span<const std::string_view> args, PngStreams& streams) {
   if (!options.error.empty()) {
     streams.err << "pxpng: " << options.error << "\nTry 'pxpng --help'.\n";
     return 2;
+  }
+  // What a killed run or a power cut left beside the files this run writes.
+  if (options.command == PngCommand::kSheet) {
+    const size_t slash = options.sheet_file.rfind('/');
+    RemoveStaleTempFiles(slash == std::string::npos ? "" : options.sheet_file.substr(0, slash + 1));
+  } else if (options.command == PngCommand::kExport || options.command == PngCommand::kImport) {
+    RemoveStaleTempFiles(options.out_dir);
   }
   switch (options.command) {
     case PngCommand::kHelp: streams.out << PngHelpText(); return 0;
