@@ -51,7 +51,11 @@ inline bool IsTemporaryName(const std::string& name) {
 
 class PowerCutDriver {
  public:
-  explicit PowerCutDriver(std::filesystem::path scratch) : scratch_(std::move(scratch)) {}
+  // PX_POWER_CUT_EVERY_SUBSET set: every subset of a file's unflushed pages
+  // is tried, with every name undo (the longer run).
+  explicit PowerCutDriver(std::filesystem::path scratch)
+      : scratch_(std::move(scratch)),
+        every_subset_(std::getenv("PX_POWER_CUT_EVERY_SUBSET") != nullptr) {}
 
   PowerCutCount Run(const PowerCutCommand& command) {
     PowerCutCount count;
@@ -77,7 +81,7 @@ class PowerCutDriver {
       if (cut.same_as_before) continue;
       ++count.cut_points;
       const bool ended = &cut == &disk.cuts().back();
-      for (const SimulatedDisk::State& state : cut.States()) {
+      for (const SimulatedDisk::State& state : cut.States(every_subset_)) {
         ++count.states;
         const std::vector<Files> contents = cut.Contents(state);
         if (!seen.insert({ended, contents}).second) continue;
@@ -204,9 +208,17 @@ class PowerCutDriver {
   }
 
   std::filesystem::path scratch_;
+  bool every_subset_;
   int once_code_ = 0;
   int twice_code_ = 0;
 };
+
+// The fixtures' size: PX_POWER_CUT_SCALE (default 1) times the small one.
+inline int PowerCutScale() {
+  const char* scale = std::getenv("PX_POWER_CUT_SCALE");
+  const int value = scale == nullptr ? 1 : std::atoi(scale);
+  return value < 1 ? 1 : value;
+}
 
 // Prints what was tried; the test fails with the first bad state.
 inline void ExpectNoLoss(const std::string& what, const PowerCutCount& count) {

@@ -65,71 +65,100 @@ std::string Meaning(const std::string& name, const Bytes& bytes) {
 
 int Vault(const std::vector<std::string>& args) { return testing::RunVaultForTest(args).exit_code; }
 
-// Icons of more than a page each, so a library spans several pages.
-const Bytes kA = MakeIcn("A.ICN", "a", 5000, 1);
-const Bytes kB = MakeIcn("B.ICN", "b", 3000, 2);
-const Bytes kC = MakeIcn("C.ICN", "c", 4500, 3);
-const Bytes kD = MakeIcn("D.ICN", "d", 100, 4);
+using Icons = std::vector<std::pair<std::string, Bytes>>;  // file name: ICN bytes
 
-PowerCutCommand VaultCommand(std::string name, Files before, std::vector<std::string> args) {
+// count icons of one to two pages each, so a library spans many pages.
+Icons MakeIcons(int count, int first = 0) {
+  Icons icons;
+  for (int i = first; i < first + count; ++i) {
+    const std::string name = "I" + std::to_string(i) + ".ICN";
+    const uint32_t sizes[] = {5000, 3000, 4500, 100};
+    icons.emplace_back(name, MakeIcn(name, "icon", sizes[i % 4], static_cast<uint8_t>(i + 1)));
+  }
+  return icons;
+}
+
+Bytes LibraryOf(const Icons& icons) {
+  std::vector<Bytes> members;
+  for (const auto& [name, bytes] : icons) members.push_back(bytes);
+  return MakeLibrary(members);
+}
+
+// "I0+I2+...": the icons whose index is a multiple of step.
+std::string Names(const Icons& icons, size_t step = 1) {
+  std::string names;
+  for (size_t i = 0; i < icons.size(); i += step) {
+    names += (names.empty() ? "" : "+") + icons[i].first.substr(0, icons[i].first.size() - 4);
+  }
+  return names;
+}
+
+PowerCutCommand VaultCommand(Files before, std::vector<std::string> args) {
   PowerCutCommand command;
-  command.name = "pxvault " + std::move(name);
+  command.name = "pxvault";
+  for (const std::string& arg : args) command.name += " " + arg;
   command.before = std::move(before);
   command.run = [args] { return Vault(args); };
   command.meaning = Meaning;
   return command;
 }
 
+const int kScale = testing::PowerCutScale();
+
 TEST_F(PowerCutTest, PxvaultAddToANewLibrary) {
-  PowerCutDriver driver(dir_);
-  const PowerCutCommand command =
-      VaultCommand("-a ICONS a+b+c", {{"A.ICN", kA}, {"B.ICN", kB}, {"C.ICN", kC}},
-                   {"-a", "icons", "a+b+c"});
-  ExpectNoLoss(command.name, driver.Run(command));
+  const Icons icons = MakeIcons(3 * kScale);
+  Files before(icons.begin(), icons.end());
+  const PowerCutCommand command = VaultCommand(before, {"-a", "icons", Names(icons)});
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, PxvaultAddToAnExistingLibrary) {
-  PowerCutDriver driver(dir_);
-  const PowerCutCommand command = VaultCommand(
-      "-a ICONS c+d", {{"ICONS.LIB", MakeLibrary({kA, kB})}, {"C.ICN", kC}, {"D.ICN", kD}},
-      {"-a", "icons", "c+d"});
-  ExpectNoLoss(command.name, driver.Run(command));
+  const Icons kept = MakeIcons(2 * kScale);
+  const Icons added = MakeIcons(2 * kScale, 2 * kScale);
+  Files before(added.begin(), added.end());
+  before["ICONS.LIB"] = LibraryOf(kept);
+  const PowerCutCommand command = VaultCommand(before, {"-a", "icons", Names(added)});
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, PxvaultDelete) {
-  PowerCutDriver driver(dir_);
+  const Icons icons = MakeIcons(3 * kScale);
   const PowerCutCommand command =
-      VaultCommand("-d ICONS a", {{"ICONS.LIB", MakeLibrary({kA, kB, kC})}}, {"-d", "icons", "a"});
-  ExpectNoLoss(command.name, driver.Run(command));
+      VaultCommand({{"ICONS.LIB", LibraryOf(icons)}}, {"-d", "icons", Names(icons, 3)});
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
+}
+
+// A library of 3 x scale icons, and a file of the second icon's name that
+// the extraction replaces.
+Files ExtractFixture(const Icons& icons) {
+  return {{"ICONS.LIB", LibraryOf(icons)}, {icons[2].first, MakeIcn("OLD", "old", 200)}};
 }
 
 TEST_F(PowerCutTest, PxvaultExtract) {
-  PowerCutDriver driver(dir_);
+  const Icons icons = MakeIcons(3 * kScale);
   const PowerCutCommand command =
-      VaultCommand("-e ICONS a+c", {{"ICONS.LIB", MakeLibrary({kA, kB, kC})}, {"C.ICN", kD}},
-                   {"-e", "icons", "a+c"});
-  ExpectNoLoss(command.name, driver.Run(command));
+      VaultCommand(ExtractFixture(icons), {"-e", "icons", Names(icons, 2)});
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, PxvaultExtractAndRemove) {
-  PowerCutDriver driver(dir_);
-  PowerCutCommand command =
-      VaultCommand("-x ICONS a+b", {{"ICONS.LIB", MakeLibrary({kA, kB, kC})}, {"B.ICN", kD}},
-                   {"-x", "icons", "a+b"});
+  const Icons icons = MakeIcons(3 * kScale);
+  PowerCutCommand command = VaultCommand(ExtractFixture(icons), {"-x", "icons", Names(icons, 2)});
   // A member gone from the library is on disk as a file of its own.
-  command.holds = [](const Files& state, const Files&, const Files& after) -> std::string {
+  command.holds = [](const Files& state, const Files& before, const Files& after) -> std::string {
     auto library = state.find("ICONS.LIB");
     if (library == state.end()) return "ICONS.LIB is missing";
-    if (LibraryWalk(library->second) != LibraryWalk(after.at("ICONS.LIB"))) return "";
-    for (const char* name : {"A.ICN", "B.ICN"}) {
+    if (LibraryWalk(library->second) == LibraryWalk(before.at("ICONS.LIB"))) return "";
+    for (const auto& [name, bytes] : after) {
+      if (name == "ICONS.LIB") continue;
       auto file = state.find(name);
-      if (file == state.end() || file->second != after.at(name)) {
-        return std::string("the library no longer holds ") + name + " and the file is not new";
+      if (file == state.end() || file->second != bytes) {
+        return "the library no longer holds " + name + " and the file is not new";
       }
     }
     return "";
   };
-  ExpectNoLoss(command.name, driver.Run(command));
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 // An ICS file of w x h cells, each cell's colour from its place and seed.
@@ -146,13 +175,12 @@ Bytes Ics(int width, int height, int seed) {
 }
 
 TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
-  PowerCutDriver driver(dir_);
   PowerCutCommand command;
   command.name = "reglyph *.ICS";
-  command.before = {{"A.ICS", Ics(50, 50, 3)},
-                    {"B.ICS", Ics(20, 30, 5)},
-                    {"C.ICS", Ics(40, 10, 7)},
-                    {"B.ICN", {1, 2, 3}}};
+  for (int i = 0; i < 3 * kScale; ++i) {
+    command.before["I" + std::to_string(i) + ".ICS"] = Ics(50 - i % 40, 10 + i % 40, 3 + i);
+  }
+  command.before["I1.ICN"] = {1, 2, 3};  // replaced
   command.run = [] {
     RemoveStaleTempFiles("");  // as reglyph's main does
     std::ostringstream out;
@@ -161,7 +189,7 @@ TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
     const std::vector<std::string> patterns = {"*.ICS"};
     return RunConverter(machine, graph, ExpandFileNames(patterns));
   };
-  ExpectNoLoss(command.name, driver.Run(command));
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 int Pxpng(std::vector<std::string_view> args) {
@@ -171,14 +199,19 @@ int Pxpng(std::vector<std::string_view> args) {
 }
 
 TEST_F(PowerCutTest, PxpngExport) {
-  PowerCutDriver driver(dir_);
   PowerCutCommand command;
-  command.name = "pxpng export A.ICS ICONS.LIB";
-  command.before = {{"A.ICS", Ics(30, 20, 3)},
-                    {"A.png", {9, 9}},
-                    {"ICONS.LIB", MakeLibrary({MakeIcn("X.ICN", "x", 100)})}};
-  command.run = [] { return Pxpng({"export", "A.ICS", "ICONS.LIB"}); };
-  ExpectNoLoss(command.name, driver.Run(command));
+  command.name = "pxpng export *.ICS ICONS.LIB";
+  std::vector<std::string> args = {"export"};
+  for (int i = 0; i < kScale; ++i) {
+    const std::string name = "S" + std::to_string(i) + ".ICS";
+    command.before[name] = Ics(30, 20, 3 + i);
+    args.push_back(name);
+  }
+  command.before["S0.png"] = {9, 9};  // replaced
+  command.before["ICONS.LIB"] = LibraryOf(MakeIcons(kScale));
+  args.emplace_back("ICONS.LIB");
+  command.run = [args] { return Pxpng({args.begin(), args.end()}); };
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, PxpngImport) {
@@ -186,17 +219,15 @@ TEST_F(PowerCutTest, PxpngImport) {
   WriteBytes("A.ICS", Ics(30, 20, 3));
   WriteBytes("B.ICS", Ics(12, 40, 5));
   ASSERT_EQ(Pxpng({"export", "A.ICS", "B.ICS"}), 0);
-  PowerCutDriver driver(dir_);
   PowerCutCommand command;
   command.name = "pxpng import --icn A.png B.png";
   command.before = {{"A.png", ReadBytes("A.png")}, {"B.png", ReadBytes("B.png")},
                     {"A.ICS", Ics(2, 2, 1)}};
   command.run = [] { return Pxpng({"import", "--icn", "A.png", "B.png"}); };
-  ExpectNoLoss(command.name, driver.Run(command));
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, EditorSave) {
-  PowerCutDriver driver(dir_);
   PowerCutCommand command;
   command.name = "pixellary Save as DISK";
   command.before = {{"OTHER.ICS", Ics(5, 5, 2)}};
@@ -208,11 +239,10 @@ TEST_F(PowerCutTest, EditorSave) {
     testing::EditorRun run(script);
     return run.ran_out() ? 0 : 1;
   };
-  ExpectNoLoss(command.name, driver.Run(command));
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 TEST_F(PowerCutTest, RecoveryCopyWriter) {
-  PowerCutDriver driver(dir_);
   PowerCutCommand command;
   command.name = "the recovery copy's writer";
   command.before = {{"unsaved-1.ICS", Bytes(3000, 7)}};
@@ -222,7 +252,7 @@ TEST_F(PowerCutTest, RecoveryCopyWriter) {
     const std::string failure = WriteStateFile(dir + "/unsaved-1.ICS", Bytes(9000, 8));
     return failure.empty() ? 0 : 1;
   };
-  ExpectNoLoss(command.name, driver.Run(command));
+  ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
 }  // namespace

@@ -43,21 +43,30 @@ class SimulatedDisk : public HostFiles {
   using Bytes = std::vector<uint8_t>;
   static constexpr size_t kPage = 4096;
 
-  // One way the data came back: every unflushed page lost, none, or one page
-  // of one file alone kept or alone lost (the others of that file the other way).
+  // One way the data came back: every unflushed page lost, none, one page of
+  // one file alone kept or alone lost (the others of that file the other
+  // way), or of one file the unflushed pages a mask names kept.
   struct DataLoss {
-    enum Kind { kNone, kAll, kOnlyPageKept, kOnlyPageLost } kind = kNone;
+    enum Kind { kNone, kAll, kOnlyPageKept, kOnlyPageLost, kPagesKept } kind = kNone;
     int file = -1;
     size_t page = 0;
+    uint32_t mask = 0;  // kPagesKept: bit i keeps the file's ith unflushed page
   };
+  // Files with at most this many unflushed pages have every subset of them
+  // tried when States is asked for every subset.
+  static constexpr size_t kMostPagesForSubsets = 12;
   struct State {
     size_t undone = 0;  // name changes undone, newest first
     DataLoss loss;
     std::string Describe() const {
       static const char* const kinds[] = {"no data lost", "all unflushed data lost",
-                                          "one unflushed page kept", "one unflushed page lost"};
+                                          "one unflushed page kept", "one unflushed page lost",
+                                          "unflushed pages kept by mask"};
       std::string text = std::to_string(undone) + " name change(s) undone, " + kinds[loss.kind];
-      if (loss.kind >= DataLoss::kOnlyPageKept) text += " (page " + std::to_string(loss.page) + ")";
+      if (loss.kind == DataLoss::kOnlyPageKept || loss.kind == DataLoss::kOnlyPageLost) {
+        text += " (page " + std::to_string(loss.page) + ")";
+      }
+      if (loss.kind == DataLoss::kPagesKept) text += " " + std::to_string(loss.mask);
       return text;
     }
   };
@@ -73,7 +82,9 @@ class SimulatedDisk : public HostFiles {
     std::vector<std::vector<NameChange>> unflushed;  // groups, oldest first
     std::map<int, std::pair<Bytes, Bytes>> data;     // file: (now, as flushed)
     bool same_as_before = false;                     // nothing changed since the cut before
-    std::vector<State> States() const;
+    // With every_subset, each subset of a file's unflushed pages too (files
+    // of at most kMostPagesForSubsets such pages), and with every name undo.
+    std::vector<State> States(bool every_subset = false) const;
     // The files of a state, folder by folder.
     std::vector<std::map<std::string, Bytes>> Contents(const State& state) const;
   };
@@ -377,7 +388,7 @@ inline SimulatedDisk::Bytes WithPagesLost(const SimulatedDisk::Bytes& now,
   return bytes;
 }
 
-inline std::vector<SimulatedDisk::State> SimulatedDisk::Cut::States() const {
+inline std::vector<SimulatedDisk::State> SimulatedDisk::Cut::States(bool every_subset) const {
   std::vector<State> states;
   for (size_t undone = 0; undone <= unflushed.size(); ++undone) {
     states.push_back({undone, {DataLoss::kNone}});
@@ -386,6 +397,14 @@ inline std::vector<SimulatedDisk::State> SimulatedDisk::Cut::States() const {
   for (const auto& [file, bytes] : data) {
     const std::vector<size_t> dirty = DirtyPages(bytes.first, bytes.second);
     if (dirty.size() < 2) continue;
+    if (every_subset && dirty.size() <= kMostPagesForSubsets) {
+      for (size_t undone = 0; undone <= unflushed.size(); ++undone) {
+        for (uint32_t mask = 1; mask + 1 < (1u << dirty.size()); ++mask) {
+          states.push_back({undone, {DataLoss::kPagesKept, file, 0, mask}});
+        }
+      }
+      continue;
+    }
     for (size_t page : dirty) {
       states.push_back({0, {DataLoss::kOnlyPageKept, file, page}});
       states.push_back({0, {DataLoss::kOnlyPageLost, file, page}});
@@ -410,7 +429,14 @@ inline std::vector<std::map<std::string, SimulatedDisk::Bytes>> SimulatedDisk::C
       const auto& [now, flushed] = data.at(file);
       const size_t pages = (std::max(now.size(), flushed.size()) + kPage - 1) / kPage;
       std::vector<bool> kept(pages, state.loss.kind != DataLoss::kAll);
-      if (file == state.loss.file && state.loss.page < pages) {
+      if (file == state.loss.file && state.loss.kind == DataLoss::kPagesKept) {
+        const std::vector<size_t> dirty = DirtyPages(now, flushed);
+        std::fill(kept.begin(), kept.end(), false);
+        for (size_t i = 0; i < dirty.size(); ++i) kept[dirty[i]] = ((state.loss.mask >> i) & 1) != 0;
+        for (size_t page = 0; page < pages; ++page) {
+          if (std::find(dirty.begin(), dirty.end(), page) == dirty.end()) kept[page] = true;
+        }
+      } else if (file == state.loss.file && state.loss.page < pages) {
         const bool only_kept = state.loss.kind == DataLoss::kOnlyPageKept;
         std::fill(kept.begin(), kept.end(), !only_kept);
         kept[state.loss.page] = only_kept;
