@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +27,9 @@ using Bytes = std::vector<uint8_t>;
 using Files = std::map<std::string, Bytes>;  // name: bytes, of one folder
 
 struct PowerCutCommand {
-  std::string name;                        // in messages: "pxvault -a ICONS a+b"
-  Files before;                            // the folder the command runs in
-  std::function<int()> run;                // in the current directory; the exit code
+  std::string name;          // in messages: "pxvault -a ICONS a+b"
+  Files before;              // the folder the command runs in
+  std::function<int()> run;  // in the current directory; the exit code
   // What a file of this name holds as far as the check goes (a library: its
   // walk); empty when bytes compare as they are.
   std::function<std::string(const std::string& name, const Bytes& bytes)> meaning;
@@ -75,8 +76,9 @@ class PowerCutDriver {
     const bool trace = std::getenv("PX_POWER_CUT_TRACE") != nullptr;
     for (const SimulatedDisk::Cut& cut : disk.cuts()) {
       if (trace) {
-        std::cout << "  call " << cut.call << " " << cut.what << (cut.same_as_before ? " (same)" : "")
-                  << ", " << cut.unflushed.size() << " unflushed name change(s)\n";
+        std::cout << "  call " << cut.call << " " << cut.what
+                  << (cut.same_as_before ? " (same)" : "") << ", " << cut.unflushed.size()
+                  << " unflushed name change(s)\n";
       }
       if (cut.same_as_before) continue;
       ++count.cut_points;
@@ -89,11 +91,11 @@ class PowerCutDriver {
         std::string fault = Check(command, contents[0], once, ended);
         if (fault.empty()) fault = CheckNextRun(command, contents[0], once, twice);
         if (!fault.empty()) {
-          count.failure = command.name + ": power cut " +
-                          (ended ? "after the command ended"
-                                 : "before call " + std::to_string(cut.call) + " (" + cut.what +
-                                       ")") +
-                          ", " + state.Describe() + ": " + fault;
+          count.failure =
+              command.name + ": power cut " +
+              (ended ? "after the command ended"
+                     : "before call " + std::to_string(cut.call) + " (" + cut.what + ")") +
+              ", " + state.Describe() + ": " + fault;
           return count;
         }
       }
@@ -158,8 +160,8 @@ class PowerCutDriver {
         return name + " is not the new file (" + std::to_string(bytes.size()) + " bytes)";
       }
       if (!old && !made) {
-        return name + " is neither the old file nor the new one (" +
-               std::to_string(bytes.size()) + " bytes)";
+        return name + " is neither the old file nor the new one (" + std::to_string(bytes.size()) +
+               " bytes)";
       }
     }
     for (const Files* side : {&command.before, &after}) {
@@ -191,11 +193,9 @@ class PowerCutDriver {
       if (IsTemporaryName(name)) return "the run after it leaves the temporary file " + name;
     }
     auto same_as = [&](const Files& wanted) {
-      if (wanted.size() != result.size()) return false;
-      for (const auto& [name, bytes] : result) {
-        if (!Same(command, name, wanted, bytes)) return false;
-      }
-      return true;
+      return wanted.size() == result.size() && std::ranges::all_of(result, [&](const auto& file) {
+               return Same(command, file.first, wanted, file.second);
+             });
     };
     if (same_as(once) && code == once_code_) return "";
     if (same_as(twice) && code == twice_code_) return "";

@@ -93,7 +93,7 @@ std::string Names(const Icons& icons, size_t step = 1) {
   return names;
 }
 
-PowerCutCommand VaultCommand(Files before, std::vector<std::string> args) {
+PowerCutCommand VaultCommand(Files before, const std::vector<std::string>& args) {
   PowerCutCommand command;
   command.name = "pxvault";
   for (const std::string& arg : args) command.name += " " + arg;
@@ -193,7 +193,8 @@ TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
 }
 
 int Pxpng(std::vector<std::string_view> args) {
-  std::ostringstream out, err;
+  std::ostringstream out;
+  std::ostringstream err;
   PngStreams streams{out, err};
   return RunPxpng(args, streams);
 }
@@ -221,8 +222,8 @@ TEST_F(PowerCutTest, PxpngImport) {
   ASSERT_EQ(Pxpng({"export", "A.ICS", "B.ICS"}), 0);
   PowerCutCommand command;
   command.name = "pxpng import --icn A.png B.png";
-  command.before = {{"A.png", ReadBytes("A.png")}, {"B.png", ReadBytes("B.png")},
-                    {"A.ICS", Ics(2, 2, 1)}};
+  command.before = {
+      {"A.png", ReadBytes("A.png")}, {"B.png", ReadBytes("B.png")}, {"A.ICS", Ics(2, 2, 1)}};
   command.run = [] { return Pxpng({"import", "--icn", "A.png", "B.png"}); };
   ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }

@@ -76,9 +76,9 @@ class SimulatedDisk : public HostFiles {
     std::optional<int> before, after;  // the file a name stood for
   };
   struct Cut {
-    int call = 0;       // 1 for the first call, calls + 1 for the end
-    std::string what;   // the call about to be made
-    std::vector<std::map<std::string, int>> names;  // each folder's entries now
+    int call = 0;                                    // 1 for the first call, calls + 1 for the end
+    std::string what;                                // the call about to be made
+    std::vector<std::map<std::string, int>> names;   // each folder's entries now
     std::vector<std::vector<NameChange>> unflushed;  // groups, oldest first
     std::map<int, std::pair<Bytes, Bytes>> data;     // file: (now, as flushed)
     bool same_as_before = false;                     // nothing changed since the cut before
@@ -249,7 +249,7 @@ class SimulatedDisk : public HostFiles {
     return static_cast<int>(files_.size() - 1);
   }
 
-  std::string NameOf(int fd) {
+  static std::string NameOf(int fd) {
     char link[4096];
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
@@ -295,8 +295,10 @@ class SimulatedDisk : public HostFiles {
       std::map<std::string, int>& before = names_[folder];
       for (const auto& [name, file] : before) {
         auto it = now.find(name);
-        if (it == now.end()) group.push_back({folder, name, file, std::nullopt});
-        else if (it->second != file) group.push_back({folder, name, file, it->second});
+        if (it == now.end())
+          group.push_back({folder, name, file, std::nullopt});
+        else if (it->second != file)
+          group.push_back({folder, name, file, it->second});
       }
       for (const auto& [name, file] : now) {
         if (!before.contains(name)) group.push_back({folder, name, std::nullopt, file});
@@ -419,8 +421,10 @@ inline std::vector<std::map<std::string, SimulatedDisk::Bytes>> SimulatedDisk::C
   for (size_t i = 0; i < state.undone; ++i) {
     const auto& group = unflushed[unflushed.size() - 1 - i];
     for (auto change = group.rbegin(); change != group.rend(); ++change) {
-      if (change->before) tables[change->folder][change->name] = *change->before;
-      else tables[change->folder].erase(change->name);
+      if (change->before)
+        tables[change->folder][change->name] = *change->before;
+      else
+        tables[change->folder].erase(change->name);
     }
   }
   std::vector<std::map<std::string, Bytes>> contents(tables.size());
@@ -432,7 +436,8 @@ inline std::vector<std::map<std::string, SimulatedDisk::Bytes>> SimulatedDisk::C
       if (file == state.loss.file && state.loss.kind == DataLoss::kPagesKept) {
         const std::vector<size_t> dirty = DirtyPages(now, flushed);
         std::fill(kept.begin(), kept.end(), false);
-        for (size_t i = 0; i < dirty.size(); ++i) kept[dirty[i]] = ((state.loss.mask >> i) & 1) != 0;
+        for (size_t i = 0; i < dirty.size(); ++i)
+          kept[dirty[i]] = ((state.loss.mask >> i) & 1) != 0;
         for (size_t page = 0; page < pages; ++page) {
           if (std::find(dirty.begin(), dirty.end(), page) == dirty.end()) kept[page] = true;
         }
