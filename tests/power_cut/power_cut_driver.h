@@ -62,6 +62,11 @@ class PowerCutDriver {
     PowerCutCount count;
     const Files once = RunOn(command, command.before, 1, &once_code_);
     const Files twice = RunOn(command, command.before, 1 + command.repeats, &twice_code_);
+    if (once == command.before || once_code_ != 0) {
+      count.failure = command.name + ": the run without a cut exits " + std::to_string(once_code_) +
+                      (once == command.before ? " and changes no file" : "");
+      return count;
+    }
     const std::string folder = (scratch_ / "run").string();
     LayOut(command.before, folder);
     SimulatedDisk disk({folder});

@@ -174,6 +174,16 @@ Bytes Ics(int width, int height, int seed) {
   return bytes;
 }
 
+// reglyph *.ICS in the current directory, as its main runs it.
+int Reglyph() {
+  RemoveStaleTempFiles("");
+  std::ostringstream out;
+  Machine machine(Adapter::kVga, std::make_unique<NullDisplay>(), Console(out));
+  Graph graph(machine);
+  const std::vector<std::string> patterns = {"*.ICS"};
+  return RunConverter(machine, graph, ExpandFileNames(patterns));
+}
+
 TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
   PowerCutCommand command;
   command.name = "reglyph *.ICS";
@@ -181,14 +191,7 @@ TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
     command.before["I" + std::to_string(i) + ".ICS"] = Ics(50 - i % 40, 10 + i % 40, 3 + i);
   }
   command.before["I1.ICN"] = {1, 2, 3};  // replaced
-  command.run = [] {
-    RemoveStaleTempFiles("");  // as reglyph's main does
-    std::ostringstream out;
-    Machine machine(Adapter::kVga, std::make_unique<NullDisplay>(), Console(out));
-    Graph graph(machine);
-    const std::vector<std::string> patterns = {"*.ICS"};
-    return RunConverter(machine, graph, ExpandFileNames(patterns));
-  };
+  command.run = Reglyph;
   ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }
 
@@ -196,7 +199,9 @@ int Pxpng(std::vector<std::string_view> args) {
   std::ostringstream out;
   std::ostringstream err;
   PngStreams streams{out, err};
-  return RunPxpng(args, streams);
+  const int code = RunPxpng(args, streams);
+  if (std::getenv("PX_POWER_CUT_TRACE") != nullptr) std::cout << err.str();
+  return code;
 }
 
 TEST_F(PowerCutTest, PxpngExport) {
@@ -209,7 +214,12 @@ TEST_F(PowerCutTest, PxpngExport) {
     args.push_back(name);
   }
   command.before["S0.png"] = {9, 9};  // replaced
-  command.before["ICONS.LIB"] = LibraryOf(MakeIcons(kScale));
+  // A library of ICN files as reglyph makes them.
+  for (int i = 0; i < kScale; ++i) WriteBytes("M" + std::to_string(i) + ".ICS", Ics(12, 9, 5 + i));
+  ASSERT_EQ(Reglyph(), 0);
+  std::vector<Bytes> members;
+  for (int i = 0; i < kScale; ++i) members.push_back(ReadBytes("M" + std::to_string(i) + ".ICN"));
+  command.before["ICONS.LIB"] = MakeLibrary(members);
   args.emplace_back("ICONS.LIB");
   command.run = [args] { return Pxpng({args.begin(), args.end()}); };
   ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
@@ -231,7 +241,7 @@ TEST_F(PowerCutTest, PxpngImport) {
 TEST_F(PowerCutTest, EditorSave) {
   PowerCutCommand command;
   command.name = "pixellary Save as DISK";
-  command.before = {{"OTHER.ICS", Ics(5, 5, 2)}};
+  command.before = {{"disk.ICS", Ics(5, 5, 2)}, {"disk.ICN", {1, 2, 3}}};  // both replaced
   command.run = [] {
     RemoveStaleTempFiles("");  // as pixellary's main does
     const std::string script = "key f\n" + std::string(testing::kSettle) +
