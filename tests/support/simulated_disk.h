@@ -43,11 +43,20 @@ class SimulatedDisk : public HostFiles {
   using Bytes = std::vector<uint8_t>;
   static constexpr size_t kPage = 4096;
 
-  // One way the data came back: every unflushed page lost, none, one page of
+  // One way the data came back: every unflushed page lost, none, one file's
+  // alone lost or alone kept (the other files' the other way), one page of
   // one file alone kept or alone lost (the others of that file the other
   // way), or of one file the unflushed pages a mask names kept.
   struct DataLoss {
-    enum Kind { kNone, kAll, kOnlyPageKept, kOnlyPageLost, kPagesKept } kind = kNone;
+    enum Kind {
+      kNone,
+      kAll,
+      kFileLost,
+      kFileKept,
+      kOnlyPageKept,
+      kOnlyPageLost,
+      kPagesKept
+    } kind = kNone;
     int file = -1;
     size_t page = 0;
     uint32_t mask = 0;  // kPagesKept: bit i keeps the file's ith unflushed page
@@ -59,8 +68,12 @@ class SimulatedDisk : public HostFiles {
     size_t undone = 0;  // name changes undone, newest first
     DataLoss loss;
     std::string Describe() const {
-      static const char* const kinds[] = {"no data lost", "all unflushed data lost",
-                                          "one unflushed page kept", "one unflushed page lost",
+      static const char* const kinds[] = {"no data lost",
+                                          "all unflushed data lost",
+                                          "one file's unflushed data alone lost",
+                                          "one file's unflushed data alone kept",
+                                          "one unflushed page kept",
+                                          "one unflushed page lost",
                                           "unflushed pages kept by mask"};
       std::string text = std::to_string(undone) + " name change(s) undone, " + kinds[loss.kind];
       if (loss.kind == DataLoss::kOnlyPageKept || loss.kind == DataLoss::kOnlyPageLost) {
@@ -398,6 +411,11 @@ inline std::vector<SimulatedDisk::State> SimulatedDisk::Cut::States(bool every_s
   }
   for (const auto& [file, bytes] : data) {
     const std::vector<size_t> dirty = DirtyPages(bytes.first, bytes.second);
+    if (dirty.empty()) continue;
+    for (size_t undone = 0; undone <= unflushed.size(); ++undone) {
+      states.push_back({undone, {DataLoss::kFileLost, file}});
+      states.push_back({undone, {DataLoss::kFileKept, file}});
+    }
     if (dirty.size() < 2) continue;
     if (every_subset && dirty.size() <= kMostPagesForSubsets) {
       for (size_t undone = 0; undone <= unflushed.size(); ++undone) {
@@ -432,7 +450,12 @@ inline std::vector<std::map<std::string, SimulatedDisk::Bytes>> SimulatedDisk::C
     for (const auto& [name, file] : tables[folder]) {
       const auto& [now, flushed] = data.at(file);
       const size_t pages = (std::max(now.size(), flushed.size()) + kPage - 1) / kPage;
-      std::vector<bool> kept(pages, state.loss.kind != DataLoss::kAll);
+      const bool alone = file == state.loss.file;
+      const bool keep = state.loss.kind == DataLoss::kFileLost ? !alone
+                        : state.loss.kind == DataLoss::kFileKept
+                            ? alone
+                            : state.loss.kind != DataLoss::kAll;
+      std::vector<bool> kept(pages, keep);
       if (file == state.loss.file && state.loss.kind == DataLoss::kPagesKept) {
         const std::vector<size_t> dirty = DirtyPages(now, flushed);
         std::fill(kept.begin(), kept.end(), false);
@@ -441,7 +464,7 @@ inline std::vector<std::map<std::string, SimulatedDisk::Bytes>> SimulatedDisk::C
         for (size_t page = 0; page < pages; ++page) {
           if (std::find(dirty.begin(), dirty.end(), page) == dirty.end()) kept[page] = true;
         }
-      } else if (file == state.loss.file && state.loss.page < pages) {
+      } else if (alone && state.loss.kind >= DataLoss::kOnlyPageKept && state.loss.page < pages) {
         const bool only_kept = state.loss.kind == DataLoss::kOnlyPageKept;
         std::fill(kept.begin(), kept.end(), !only_kept);
         kept[state.loss.page] = only_kept;
