@@ -85,9 +85,10 @@ class PowerCutDriver {
                   << (cut.same_as_before ? " (same)" : "") << ", " << cut.unflushed.size()
                   << " unflushed name change(s)\n";
       }
-      if (cut.same_as_before) continue;
-      ++count.cut_points;
+      // The end is checked even when no call changed the disk after the last.
       const bool ended = &cut == &disk.cuts().back();
+      if (cut.same_as_before && !ended) continue;
+      ++count.cut_points;
       for (const SimulatedDisk::State& state : cut.States(every_subset_)) {
         ++count.states;
         const std::vector<Files> contents = cut.Contents(state);
