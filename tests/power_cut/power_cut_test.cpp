@@ -181,7 +181,8 @@ int Reglyph() {
   Machine machine(Adapter::kVga, std::make_unique<NullDisplay>(), Console(out));
   Graph graph(machine);
   const std::vector<std::string> patterns = {"*.ICS"};
-  return RunConverter(machine, graph, ExpandFileNames(patterns));
+  std::ostringstream errors;
+  return RunConverter(machine, graph, ExpandFileNames(patterns), errors);
 }
 
 TEST_F(PowerCutTest, ReglyphOverSeveralFiles) {
