@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window_geometry.h"
+#include "platform/pixel_rect.h"
 
 // The emulated screen: one byte a pixel, each a colour number of the current
 // mode. The graphics layer writes it; a display only shows it.

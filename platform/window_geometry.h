@@ -1,18 +1,12 @@
 #pragma once
 
+#include "platform/pixel_rect.h"
+
 // Where the emulated screen appears in the host window, and which screen
 // pixel lies under a window position. Every mode is shown as the 4:3 picture
 // its monitor showed, at the largest whole multiple the window allows (or
 // shrunk to fit), centred, with black around it.
 namespace px {
-
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const PixelRect&) const = default;
-};
 
 // The largest 4:3 rectangle that fits the window, centred (at least 1 x 1).
 PixelRect FitPicture(int window_w, int window_h);
