@@ -12,9 +12,9 @@
 #include "editor/edit_session.h"
 #include "editor/editor.h"
 #include "editor/prompts.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/screen.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program.h"
+#include "platform/pc/screen.h"
 
 namespace px {
 namespace {

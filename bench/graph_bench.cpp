@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/codecs/png_writer.h"
 #include "screenkit/graph/graph.h"
 
 namespace px {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/picture_scaler.h"
-#include "platform/presenter.h"
+#include "platform/window/presenter.h"
+#include "platform/window/private/picture_scaler.h"
 
 namespace px {
 namespace {

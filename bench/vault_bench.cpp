@@ -18,7 +18,7 @@
 #include "librarian/list_command.h"
 #include "librarian/test_icons.h"
 #include "librarian/vault_commands.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 // The reglyph command line: file names and patterns, and the emulated
 // adapter chosen with --adapter=NAME.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/link_rule.h"
+#include "platform/dos/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {

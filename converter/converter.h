@@ -7,8 +7,8 @@
 
 #include "converter/file_names.h"
 #include "iconfile/icon_files.h"
-#include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program.h"
 #include "screenkit/graph/graph.h"
 
 // REGLYPH: remakes ICN files from their ICS sources for the adapter of the

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "converter/test_usage.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "screenkit/graph/image_block.h"
 #include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 #include "converter/file_names.h"
 
-#include "platform/dir_search.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dir_search.h"
+#include "platform/dos/dos_error.h"
 
 namespace px {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {

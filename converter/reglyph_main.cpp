@@ -9,9 +9,9 @@
 #include "converter/command_line.h"
 #include "converter/converter.h"
 #include "converter/file_names.h"
-#include "platform/host_display.h"
-#include "platform/suite_version.h"
-#include "platform/temp_files.h"
+#include "platform/dos/temp_files.h"
+#include "platform/pc/host_display.h"
+#include "platform/pc/suite_version.h"
 
 namespace {
 

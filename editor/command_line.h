@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 // The command lines of pixellary and pixellary-play.
 namespace px {

@@ -6,8 +6,8 @@
 #include "editor/editor.h"
 #include "editor/editor_start.h"
 #include "iconfile/picture_icon.h"
-#include "platform/png_reader.h"
-#include "platform/program.h"
+#include "platform/codecs/png_reader.h"
+#include "platform/pc/program.h"
 #include "screenkit/text/text.h"
 
 namespace px {

@@ -13,8 +13,8 @@
 #include "editor/editor_start.h"
 #include "editor/editor_test_support.h"
 #include "iconfile/icon_files.h"
-#include "platform/graphics_modes.h"
-#include "platform/png_writer.h"
+#include "platform/codecs/png_writer.h"
+#include "platform/pc/graphics_modes.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {

@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "editor/prompts.h"
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace px {
 namespace {

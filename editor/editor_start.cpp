@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "editor/editor.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 #include "screenkit/text/text.h"
 
 namespace px {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/screen.h"
-#include "platform/scripted_display.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program.h"
+#include "platform/pc/screen.h"
+#include "platform/playback/scripted_display.h"
 #include "screenkit/graph/graph.h"
 
 namespace px::testing {

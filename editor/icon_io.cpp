@@ -6,7 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor/prompts.h"
-#include "platform/link_rule.h"
+#include "platform/dos/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {

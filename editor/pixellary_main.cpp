@@ -9,12 +9,12 @@
 
 #include "editor/command_line.h"
 #include "editor/editor.h"
-#include "platform/host_display.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/state_files.h"
-#include "platform/suite_version.h"
-#include "platform/temp_files.h"
+#include "platform/desktop/state_files.h"
+#include "platform/dos/temp_files.h"
+#include "platform/pc/host_display.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program.h"
+#include "platform/pc/suite_version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -10,12 +10,12 @@
 
 #include "editor/command_line.h"
 #include "editor/editor.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/scripted_display.h"
-#include "platform/state_files.h"
-#include "platform/suite_version.h"
-#include "platform/temp_files.h"
+#include "platform/desktop/state_files.h"
+#include "platform/dos/temp_files.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program.h"
+#include "platform/pc/suite_version.h"
+#include "platform/playback/scripted_display.h"
 
 namespace {
 

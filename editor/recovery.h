@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "iconfile/icon_files.h"
-#include "platform/state_files.h"
+#include "platform/desktop/state_files.h"
 
 // The copy of an unsaved icon that the editor keeps while it runs, so that a
 // run that is killed or crashes loses nothing. One file a run in the state

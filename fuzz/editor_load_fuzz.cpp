@@ -9,8 +9,8 @@
 #include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "fuzz/fuzz_directory.h"
-#include "platform/bios_keys.h"
-#include "platform/machine.h"
+#include "platform/pc/bios_keys.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

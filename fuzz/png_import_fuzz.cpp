@@ -6,7 +6,7 @@
 #include <span>
 
 #include "iconfile/icn_image.h"
-#include "platform/png_reader.h"
+#include "platform/codecs/png_reader.h"
 #include "pxpng/icon_source.h"
 #include "pxpng/import_command.h"
 #include "screenkit/graph/image_block.h"

@@ -16,7 +16,7 @@
 #include "converter/converter.h"
 #include "converter/file_names.h"
 #include "fuzz/fuzz_directory.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

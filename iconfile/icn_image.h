@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "iconfile/icon_files.h"
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 // The image block of an ICN file as the suite captures it from an ICS file's
 // cells: the icon drawn at actual size on a square cleared to colour 0, and

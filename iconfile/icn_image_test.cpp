@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "platform/pc/display.h"
+#include "platform/pc/machine.h"
 #include "screenkit/graph/graph.h"
 
 namespace px {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_file.h"
-#include "platform/little_endian.h"
-#include "platform/pending_file.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/little_endian.h"
+#include "platform/dos/pending_file.h"
 
 namespace px {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "iconfile/icon.h"
-#include "platform/dos_result.h"
-#include "platform/file_batch.h"
+#include "platform/dos/dos_result.h"
+#include "platform/dos/file_batch.h"
 
 // The two icon file forms. All integers little-endian; a text field is a
 // length byte and room for its capacity in characters.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/little_endian.h"
+#include "platform/dos/little_endian.h"
 
 namespace px {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 #include "screenkit/text/text.h"
 
 namespace px {

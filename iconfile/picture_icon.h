@@ -4,7 +4,7 @@
 #include <string>
 
 #include "iconfile/icon_files.h"
-#include "platform/png_reader.h"
+#include "platform/codecs/png_reader.h"
 
 // A picture (a decoded PNG) as an icon: what pxpng import makes of a PNG
 // file, and what the editor opens when a PNG is dropped onto its window.

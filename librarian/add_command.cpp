@@ -9,10 +9,10 @@
 #include "iconfile/library_header.h"
 #include "librarian/block_writer.h"
 #include "librarian/library_appender.h"
-#include "platform/dir_search.h"
-#include "platform/dos_file.h"
-#include "platform/little_endian.h"
-#include "platform/pending_file.h"
+#include "platform/dos/dir_search.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/little_endian.h"
+#include "platform/dos/pending_file.h"
 
 namespace px {
 

@@ -8,7 +8,7 @@
 
 #include "librarian/command_line.h"
 #include "librarian/command_result.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 namespace px {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 namespace px {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/link_rule.h"
+#include "platform/dos/link_rule.h"
 
 namespace px {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/dos_result.h"
-#include "platform/program.h"
+#include "platform/dos/dos_result.h"
+#include "platform/pc/program.h"
 
 namespace px {
 

@@ -6,7 +6,7 @@
 #include "librarian/command_line.h"
 #include "librarian/command_result.h"
 #include "librarian/library_reader.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 namespace px {
 

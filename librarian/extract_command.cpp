@@ -8,8 +8,8 @@
 #include "librarian/library_reader.h"
 #include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
-#include "platform/file_batch.h"
-#include "platform/link_rule.h"
+#include "platform/dos/file_batch.h"
+#include "platform/dos/link_rule.h"
 #include "screenkit/text/text.h"
 
 namespace px {

@@ -8,7 +8,7 @@
 
 #include "librarian/block_writer.h"
 #include "librarian/library_reader.h"
-#include "platform/dos_result.h"
+#include "platform/dos/dos_result.h"
 
 namespace px {
 

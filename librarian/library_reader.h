@@ -10,8 +10,8 @@
 #include "iconfile/icon_files.h"
 #include "iconfile/library_header.h"
 #include "librarian/block_reader.h"
-#include "platform/dos_file.h"
-#include "platform/dos_result.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_result.h"
 
 namespace px {
 

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "platform/pending_file.h"
-#include "platform/temp_files.h"
+#include "platform/dos/pending_file.h"
+#include "platform/dos/temp_files.h"
 
 namespace px {
 

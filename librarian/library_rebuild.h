@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "librarian/library_reader.h"
-#include "platform/dos_result.h"
+#include "platform/dos/dos_result.h"
 
 namespace px {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "librarian/test_icons.h"
-#include "platform/temp_files.h"
+#include "platform/dos/temp_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {

@@ -5,7 +5,7 @@
 #include "iconfile/icon_files.h"
 #include "librarian/command_line.h"
 #include "librarian/command_result.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 namespace px {
 

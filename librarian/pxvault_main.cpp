@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "librarian/vault_commands.h"
-#include "platform/program.h"
-#include "platform/suite_version.h"
-#include "platform/temp_files.h"
+#include "platform/dos/temp_files.h"
+#include "platform/pc/program.h"
+#include "platform/pc/suite_version.h"
 
 int main(int argc, char** argv) {
   // A listing of thousands of members goes out in large writes, not a write

@@ -7,7 +7,7 @@
 
 #include "librarian/test_usage.h"
 #include "librarian/vault_commands.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 // Runs PXVAULT's logic in the test process, as main would, minus the stop.
 namespace px::testing {

@@ -8,10 +8,10 @@
 #include "librarian/delete_command.h"
 #include "librarian/extract_command.h"
 #include "librarian/list_command.h"
-#include "platform/ascii.h"
-#include "platform/dir_search.h"
-#include "platform/file_lock.h"
-#include "platform/temp_files.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dir_search.h"
+#include "platform/dos/file_lock.h"
+#include "platform/dos/temp_files.h"
 
 namespace px {
 

@@ -7,7 +7,7 @@
 
 #include "librarian/command_line.h"
 #include "librarian/command_result.h"
-#include "platform/program.h"
+#include "platform/pc/program.h"
 
 // PXVAULT, the icon librarian: one command a run on one icon library.
 namespace px {

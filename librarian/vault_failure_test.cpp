@@ -9,7 +9,7 @@
 
 #include "librarian/test_icons.h"
 #include "librarian/test_run.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "iconfile/picture_icon.h"
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 // The pxpng command line: a command word, then GNU-style long options
 // (--name=VALUE or --name VALUE, anywhere among the files; "--" ends them).

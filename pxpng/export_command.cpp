@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos_error.h"
-#include "platform/file_batch.h"
-#include "platform/png_writer.h"
+#include "platform/codecs/png_writer.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file_batch.h"
 #include "screenkit/text/text.h"
 
 namespace px {

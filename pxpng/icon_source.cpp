@@ -7,7 +7,7 @@
 
 #include "iconfile/icon_files.h"
 #include "iconfile/library_header.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "screenkit/text/text.h"
 
 namespace px {

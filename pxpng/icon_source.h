@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 #include "screenkit/graph/image_block.h"
 
 // The icons a command-line FILE holds: an ICS file (its cells), an ICN file

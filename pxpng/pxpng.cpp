@@ -1,7 +1,7 @@
 #include "pxpng/pxpng.h"
 
-#include "platform/suite_version.h"
-#include "platform/temp_files.h"
+#include "platform/dos/temp_files.h"
+#include "platform/pc/suite_version.h"
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
 #include "pxpng/import_command.h"

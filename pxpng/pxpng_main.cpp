@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/progress_line.h"
+#include "platform/desktop/progress_line.h"
 #include "pxpng/pxpng.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #include "pxpng/report.h"
 
-#include "platform/dos_error.h"
-#include "platform/link_rule.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/link_rule.h"
 #include "pxpng/icon_source.h"
 
 namespace px {

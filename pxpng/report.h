@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/progress_line.h"
+#include "platform/desktop/progress_line.h"
 
 // Where pxpng's commands write: informative lines on the output, one line a
 // fault on the error stream ("pxpng: WHERE: REASON"), the progress line on a

@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
-#include "platform/dos_error.h"
-#include "platform/png_writer.h"
+#include "platform/codecs/png_writer.h"
+#include "platform/dos/dos_error.h"
 #include "pxpng/export_command.h"
 #include "screenkit/graph/font8x8.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/png_writer.h"
+#include "platform/codecs/png_writer.h"
+#include "platform/dos/dos_error.h"
 #include "pxpng/command_line.h"
 #include "pxpng/export_command.h"
 #include "pxpng/icon_source.h"

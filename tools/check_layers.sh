@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # The layers of the tree: each folder includes only its own headers and those
-# of the layers below it.
-#   platform                                   the emulated machine, files
+# of the layers below it. platform/ is made of rooms, ordered the same way:
+#   platform/dos                               DOS file services over the host
+#   platform/pc                                the emulated PC
+#   platform/codecs, platform/desktop          PNG; the desktop's state files
+#   platform/playback                          scripts and the scripted display
+#   platform/window, platform/web              the hosts (SDL window, browser)
 #   screenkit                                  BGI, mouse, menus, text
 #   iconfile                                   the icon and library formats
 #   editor, converter, librarian, pxpng        programs; never one another
+# Above platform/ nothing includes a host room: the programs reach the host
+# through platform/pc/host_display.h. A room's private/ headers serve that
+# room alone. Only platform/dos includes the POSIX file headers and only
+# platform/window SDL's, test files aside.
 # Test files in the layer folders (*_test.cpp, test_*.h, *_test_support.h)
 # may also include tests/support/. tests/, bench/, fuzz/ and tools/ may
 # include anything. Prints every offending FILE:LINE and fails when there is
@@ -21,19 +29,47 @@ fi
 [[ ${#files[@]} -gt 0 ]] || exit 0
 awk '
   BEGIN {
-    allowed["platform"] = "platform"
-    allowed["screenkit"] = "screenkit platform"
-    allowed["iconfile"] = "iconfile screenkit platform"
+    allowed["platform/dos"] = "platform/dos"
+    allowed["platform/pc"] = "platform/pc platform/dos"
+    allowed["platform/codecs"] = "platform/codecs platform/pc platform/dos"
+    allowed["platform/desktop"] = "platform/desktop platform/dos"
+    allowed["platform/playback"] = "platform/playback platform/codecs platform/pc platform/dos"
+    allowed["platform/window"] = "platform/window platform/pc platform/dos"
+    allowed["platform/web"] = "platform/web platform/pc platform/dos"
+    machine = "platform/desktop platform/playback platform/codecs platform/pc platform/dos"
+    allowed["screenkit"] = "screenkit " machine
+    allowed["iconfile"] = "iconfile screenkit " machine
     split("editor converter librarian pxpng", programs, " ")
-    for (i in programs) allowed[programs[i]] = programs[i] " screenkit iconfile platform"
+    for (i in programs) allowed[programs[i]] = programs[i] " screenkit iconfile " machine
+    posix = "^(fcntl|unistd|dirent|fnmatch|glob|liburing|sys/[a-z_]+)\\.h$"
+    # Files that still make host calls of their own, until they move behind
+    # platform/dos.
+    split("editor/recovery.cpp librarian/add_command.cpp librarian/library_rebuild.cpp librarian/pxvault_main.cpp librarian/vault_commands.cpp platform/desktop/progress_line.cpp platform/desktop/state_files.cpp platform/pc/program.cpp", pending, " ")
+    for (i in pending) posix_pending[pending[i]] = 1
   }
   FNR == 1 {
     folder = FILENAME
     sub(/\/.*/, "", folder)
+    if (folder == "platform") {
+      folder = FILENAME
+      sub(/^platform\//, "", folder)
+      sub(/\/.*/, "", folder)
+      folder = "platform/" folder
+    }
     layers = allowed[folder]
     base = FILENAME
     sub(/.*\//, "", base)
-    if (layers != "" && (base ~ /(_test\.cpp|_test_support\.h)$/ || base ~ /^test_.*\.h$/)) layers = layers " tests/support"
+    is_test = base ~ /(_test\.cpp|_test_support\.h)$/ || base ~ /^test_.*\.h$/
+    if (layers != "" && is_test) layers = layers " tests/support"
+  }
+  layers != "" && !is_test && /^[ \t]*#[ \t]*include[ \t]*</ {
+    target = $0
+    sub(/^[^<]*</, "", target)
+    sub(/>.*/, "", target)
+    if ((target ~ posix && folder != "platform/dos" && !(FILENAME in posix_pending)) || (target ~ /^SDL/ && folder != "platform/window")) {
+      printf "%s:%d: %s may not include <%s>\n", FILENAME, FNR, folder, target > "/dev/stderr"
+      status = 1
+    }
   }
   layers != "" && /^[ \t]*#[ \t]*include[ \t]*"/ {
     target = $0
@@ -42,6 +78,7 @@ awk '
     n = split(layers, list, " ")
     ok = 0
     for (i = 1; i <= n; i++) if (index(target, list[i] "/") == 1) ok = 1
+    if (target ~ /\/private\// && index(target, folder "/private/") != 1) ok = 0
     if (!ok) {
       printf "%s:%d: %s may not include \"%s\"\n", FILENAME, FNR, folder, target > "/dev/stderr"
       status = 1

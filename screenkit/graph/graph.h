@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/graphics_modes.h"
-#include "platform/machine.h"
+#include "platform/pc/graphics_modes.h"
+#include "platform/pc/machine.h"
 #include "screenkit/graph/fill_patterns.h"
 
 // The BGI graphics interface under its published names, drawing colour

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "platform/dos/little_endian.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/graph/graph_detail.h"
 #include "screenkit/graph/image_block.h"

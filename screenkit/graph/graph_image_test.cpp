@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "platform/dos/little_endian.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/graph/graph_test_support.h"
 #include "screenkit/graph/image_block.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "platform/pc/display.h"
+#include "platform/pc/machine.h"
 #include "screenkit/graph/graph.h"
 
 namespace px::testing {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/little_endian.h"
+#include "platform/dos/little_endian.h"
 
 namespace px {
 namespace {

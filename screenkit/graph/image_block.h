@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 // Image blocks as GetImage fills them and PutImage reads them, in the layout
 // of the driver that made them:

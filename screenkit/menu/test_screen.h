@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/script.h"
-#include "platform/scripted_display.h"
+#include "platform/pc/display.h"
+#include "platform/pc/machine.h"
+#include "platform/playback/script.h"
+#include "platform/playback/scripted_display.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/mouse/mouse.h"
 

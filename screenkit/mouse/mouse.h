@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 // The eight mouse operations, each an INT 33h request to the resident driver
 // (the machine's pointer device).

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/graphics_modes.h"
+#include "platform/pc/graphics_modes.h"
 
 namespace px {
 namespace {

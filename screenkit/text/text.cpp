@@ -1,6 +1,6 @@
 #include "screenkit/text/text.h"
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace px {
 

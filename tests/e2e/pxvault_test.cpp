@@ -8,7 +8,7 @@
 
 #include "librarian/test_icons.h"
 #include "librarian/test_usage.h"
-#include "platform/temp_files.h"
+#include "platform/dos/temp_files.h"
 #include "tests/e2e/vault_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/suite_version.h"
+#include "platform/pc/suite_version.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 

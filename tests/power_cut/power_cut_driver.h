@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "tests/support/simulated_disk.h"
 
 // Runs a command once on a simulated disk and checks every state a power cut

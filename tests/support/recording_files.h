@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 
 // A file layer for tests, over the real files of the test's directory: it
 // records every create, rename and remove, and can make the Nth write or the

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 
 // A disk for power-cut tests, in place of the host's file calls over the real
 // files of a few folders. It remembers what a power cut may lose, and before

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/png_writer.h"
+
+// PNG files of any colour type, bit depth and interlacing read through libpng
+// as 8-bit RGBA pixels.
+namespace px {
+
+struct RgbaPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;        // width * height * 4: red, green, blue, alpha
+  std::vector<PngText> texts;       // tEXt, zTXt and iTXt chunks in file order
+  uint32_t At(int x, int y) const;  // 0xRRGGBB of the pixel
+  uint8_t AlphaAt(int x, int y) const;
+};
+
+struct PngReadResult {
+  RgbaPicture picture;
+  std::string error;  // empty: the picture was read
+};
+
+// Reads a whole PNG held in memory. A picture wider or higher than max_side
+// is refused from its header, before its pixels are allocated or inflated;
+// so is any chunk of more than 1 MB. Broken files (cut short, a checksum
+// that does not match, a palette index past the palette) are refused with a
+// line that says why.
+PngReadResult DecodePng(std::span<const uint8_t> png, int max_side);
+
+// As DecodePng, from a file, read as libpng asks for it.
+PngReadResult ReadPngFile(const std::string& file, int max_side);
+
+}  // namespace px

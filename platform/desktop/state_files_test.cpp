@@ -1,0 +1,163 @@
+#include "platform/desktop/state_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using StateFilesTest = px::testing::TempDirTest;
+
+// Sets or unsets an environment variable for one scope.
+class EnvValue {
+ public:
+  EnvValue(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvValue() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvValue(const EnvValue&) = delete;
+  EnvValue& operator=(const EnvValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+int Mode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+TEST(StateDirectory, XdgStateHomeWhenAbsoluteElseHome) {
+  struct Case {
+    const char* state;
+    const char* home;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/s", "/h", "/s/pixellary"},
+      {"relative", "/h", "/h/.local/state/pixellary"},
+      {"", "/h", "/h/.local/state/pixellary"},
+      {nullptr, "/h", "/h/.local/state/pixellary"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    EnvValue state("XDG_STATE_HOME", c.state);
+    EnvValue home("HOME", c.home);
+    EXPECT_EQ(StateDirectory("pixellary"), c.want) << (c.state != nullptr ? c.state : "(unset)");
+  }
+}
+
+TEST_F(StateFilesTest, WriteMakesPrivateDirectoriesAndReplacesWholeFiles) {
+  const std::string path = (dir_ / "a/b/copy.ICS").string();
+  ASSERT_EQ(WriteStateFile(path, std::vector<uint8_t>{1, 2, 3}), "");
+  ASSERT_EQ(WriteStateFile(path, std::vector<uint8_t>{4}), "");
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{4}));
+  EXPECT_EQ(Mode(path), 0600);
+  EXPECT_EQ(Mode((dir_ / "a").string()), 0700);
+  EXPECT_EQ(Mode((dir_ / "a/b").string()), 0700);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "a/b"), {}), 1);
+
+  std::vector<uint8_t> read;
+  EXPECT_TRUE(ReadStateFile(path, 1, &read));
+  EXPECT_EQ(read, (std::vector<uint8_t>{4}));
+  EXPECT_FALSE(ReadStateFile(path, 0, &read)) << "longer than the limit";
+  EXPECT_FALSE(ReadStateFile(path + "x", 10, &read));
+
+  EXPECT_EQ(RemoveStateFile(path), "");
+  EXPECT_EQ(RemoveStateFile(path), "") << "a file that is gone is no failure";
+  EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(StateFilesTest, FailuresNameThePathAndLeaveNothing) {
+  WriteBytes("plain", {7});
+  const std::string under_file = (dir_ / "plain/copy.ICS").string();
+  const std::string failure = WriteStateFile(under_file, std::vector<uint8_t>{1});
+  EXPECT_NE(failure.find("plain"), std::string::npos) << failure;
+
+  std::filesystem::create_directory("locked");
+  ::chmod("locked", 0500);
+  if (::access("locked", W_OK) != 0) {  // not when the tests run as root
+    const std::string locked = (dir_ / "locked/copy.ICS").string();
+    EXPECT_NE(WriteStateFile(locked, std::vector<uint8_t>{1}), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("locked"), {}), 0);
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"locked", "plain"}));
+}
+
+TEST_F(StateFilesTest, ListsMatchingRegularFilesNewestFirst) {
+  std::filesystem::create_directory("s");
+  for (const char* name : {"s/unsaved-1.ICS", "s/unsaved-2.ICS", "s/other.ICS", "s/unsaved-3.txt"})
+    WriteBytes(name, {1});
+  std::filesystem::create_directory("s/unsaved-4.ICS");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time("s/unsaved-1.ICS", now);
+  std::filesystem::last_write_time("s/unsaved-2.ICS", now - std::chrono::hours(1));
+
+  std::vector<std::string> names;
+  for (const StateFile& file : ListStateFiles((dir_ / "s").string(), "unsaved-", ".ICS"))
+    names.push_back(std::filesystem::path(file.path).filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"unsaved-1.ICS", "unsaved-2.ICS"}));
+  EXPECT_TRUE(ListStateFiles((dir_ / "none").string(), "", "").empty());
+}
+
+TEST_F(StateFilesTest, TemporaryFilesOfEndedWritersAreRemoved) {
+  std::filesystem::create_directory("s");
+  // A process id that no process has (above the kernel's limit), and this one.
+  const std::string own = "s/.copy." + std::to_string(::getpid()) + ".tmp";
+  for (const char* name : {"s/.copy.999999999.tmp", "s/.copy.x.tmp", "s/copy.ICS"})
+    WriteBytes(name, {1});
+  WriteBytes(own, {1});
+  RemoveStaleStateTemps((dir_ / "s").string());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("s"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".copy." + std::to_string(::getpid()) + ".tmp",
+                                            ".copy.x.tmp", "copy.ICS"}));
+}
+
+TEST_F(StateFilesTest, BackgroundWriterEndsWithTheLastRequest) {
+  const std::string path = (dir_ / "state/copy").string();
+  {
+    BackgroundWriter writer;
+    for (uint8_t i = 1; i <= 20; ++i) writer.Write(path, std::vector<uint8_t>(i, i));
+    writer.Wait();
+    EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(20, 20));
+    writer.Remove(path);
+    writer.Wait();
+    EXPECT_FALSE(Exists(path));
+    writer.Write(path, {5});
+  }  // the destructor finishes what was asked
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{5}));
+
+  WriteBytes("blocker", {1});
+  BackgroundWriter writer;
+  writer.Write((dir_ / "blocker/copy").string(), {1});
+  writer.Wait();
+  EXPECT_NE(writer.TakeFailure().find("blocker"), std::string::npos);
+  EXPECT_EQ(writer.TakeFailure(), "") << "a failure is reported once";
+}
+
+}  // namespace
+}  // namespace px

@@ -1,0 +1,301 @@
+#include "platform/dos/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/link_rule.h"
+
+namespace px {
+
+using namespace dos_path;
+
+namespace {
+
+// The entry of dir ("" for the current directory) whose name matches base
+// without regard to case (the first in byte order when several do), or "".
+std::string FindCaseVariant(const std::string& dir, std::string_view base) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    std::string_view candidate(entry->d_name);
+    if (SameIgnoringCase(candidate, base) && (best.empty() || candidate < best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(d);
+  return best;
+}
+
+}  // namespace
+
+std::string ResolveName(std::string_view name) {
+  std::string path(name);
+  if (path.empty() || Exists(path)) return path;
+  // Component by component: an entry of the exact name wins, then one that
+  // matches without regard to case; past a component that matches nothing
+  // the rest is taken as given.
+  std::string resolved;
+  size_t start = 0;
+  if (path[0] == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    std::string_view part = std::string_view(path).substr(start, last ? slash : slash - start);
+    std::string candidate = resolved + std::string(part);
+    if (part.empty() || part == "." || part == ".." || Exists(candidate)) {
+      resolved = std::move(candidate);
+    } else if (std::string variant = FindCaseVariant(resolved, part); !variant.empty()) {
+      resolved += variant;
+    } else {
+      return resolved + path.substr(start);
+    }
+    if (last) break;
+    resolved += '/';
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) Host().Close(fd_);
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_),
+      regular_(other.regular_),
+      opened_size_(other.opened_size_),
+      name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) Host().Close(fd_);
+    fd_ = other.fd_;
+    regular_ = other.regular_;
+    opened_size_ = other.opened_size_;
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int DosFile::Open(const std::string& name, int flags) {
+  // A handle opened again drops its old file; that file's close error has no one to go to.
+  if (fd_ >= 0) static_cast<void>(Close());
+  if (name.empty()) return kDosFileNotFound;
+  // A file opened for writing is reached through the links the link rule
+  // follows, and only through them.
+  std::string path = name;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (writing) {
+    if (int error = WriteTarget(name, &path); error != kDosOk) return error;
+    if (path != name) flags |= O_NOFOLLOW;
+  }
+  struct stat before;
+  if ((flags & O_TRUNC) != 0 && stat(path.c_str(), &before) == 0 &&
+      (S_ISDIR(before.st_mode) || ReadOnly(before))) {
+    return kDosAccessDenied;  // checked before O_TRUNC can touch the file
+  }
+  // Non-blocking, so that the open of a FIFO returns at once to be refused.
+  int fd = Host().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return OpenError(name);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+      (writing && ReadOnly(st))) {
+    Host().Close(fd);
+    // A directory or FIFO is not a file; a read-only file is not for writing.
+    return kDosAccessDenied;
+  }
+  regular_ = S_ISREG(st.st_mode);
+  opened_size_ = static_cast<uint64_t>(st.st_size);
+  // O_NONBLOCK changes nothing for a regular file; a device loses it.
+  if (!regular_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  name_ = name;
+  return kDosOk;
+}
+
+int DosFile::Create(std::string_view name) {
+  return Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
+}
+int DosFile::CreateExact(const std::string& path) {
+  if (fd_ >= 0) static_cast<void>(Close());  // as in Open
+  // A file of our own making, next to nothing else: created new, and a stale
+  // one of the same name (left by a killed run) replaced.
+  int fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST && Host().Unlink(path.c_str()) == 0) {
+    fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) return OpenError(path);
+  fd_ = fd;
+  opened_size_ = 0;
+  name_ = path;
+  return kDosOk;
+}
+int DosFile::OpenExisting(std::string_view name, int flags) {
+  // The name as given first: an exact match wins, so only a name that is not
+  // there costs a look through the directories for one of another case.
+  std::string path(name);
+  int error = Open(path, flags);
+  if (error != kDosFileNotFound && error != kDosPathNotFound) return error;
+  std::string resolved = ResolveName(name);
+  return resolved == path ? error : Open(resolved, flags);
+}
+int DosFile::OpenReadWrite(std::string_view name) { return OpenExisting(name, O_RDWR); }
+int DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONLY); }
+
+int DosFile::Read(std::span<uint8_t> data, size_t* count) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = Host().Read(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *count = done;
+      return errno == EBADF ? kDosAccessDenied : kDosShortRead;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  *count = done;
+  return kDosOk;
+}
+
+int DosFile::ReadExact(std::span<uint8_t> data) {
+  size_t count = 0;
+  int error = Read(data, &count);
+  if (error != kDosOk) return error;
+  return count == data.size() ? kDosOk : kDosShortRead;
+}
+
+int DosFile::WriteExact(std::span<const uint8_t> data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = Host().Write(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    }
+    if (n == 0) return kDosShortWrite;
+    done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosFile::Seek(uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return LastError();
+  return kDosOk;
+}
+
+int DosFile::Size(uint64_t* size) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return LastError();
+  *size = static_cast<uint64_t>(st.st_size);
+  return kDosOk;
+}
+
+int DosFile::Position(uint64_t* offset) const {
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return LastError();
+  *offset = static_cast<uint64_t>(at);
+  return kDosOk;
+}
+
+namespace {
+
+// copy_file_range refusing this pair of files, rather than failing to copy.
+bool CopyRefused(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
+int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bool* read_failed) {
+  *read_failed = false;
+  auto from = static_cast<off_t>(offset);
+  while (count > 0) {
+    ssize_t n = Host().CopyFileRange(source.fd_, &from, fd_, nullptr, count, 0);
+    if (n > 0) {
+      count -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      *read_failed = true;
+      return kDosShortRead;
+    }
+    if (errno == EINTR) continue;
+    if (!CopyRefused(errno)) return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    // The plain way for the rest.
+    std::vector<uint8_t> buffer(std::min<uint64_t>(count, 64 * 1024));
+    while (count > 0) {
+      size_t want = static_cast<size_t>(std::min<uint64_t>(count, buffer.size()));
+      ssize_t got = ::pread(source.fd_, buffer.data(), want, from);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        *read_failed = true;
+        return kDosShortRead;
+      }
+      auto piece = std::span<const uint8_t>(buffer).first(static_cast<size_t>(got));
+      if (int error = WriteExact(piece); error != kDosOk) return error;
+      from += got;
+      count -= static_cast<uint64_t>(got);
+    }
+  }
+  return kDosOk;
+}
+
+int DosFile::Truncate() {
+  uint64_t at = 0;
+  if (int error = Position(&at); error != kDosOk) return error;
+  if (Host().Ftruncate(fd_, static_cast<off_t>(at)) != 0) return LastError();
+  return kDosOk;
+}
+
+int DosFile::Sync() {
+  if (Host().Fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
+  return kDosOk;
+}
+
+void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return;
+  bool kept = st.st_uid == owner && st.st_gid == group;
+  if (!kept) kept = Host().Fchown(fd_, owner, group) == 0;
+  if (!kept) Host().Fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
+  Host().Fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
+}
+
+bool DosFile::SameFileAs(const std::string& path) const {
+  struct stat mine;
+  struct stat other;
+  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &other) == 0 &&
+         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+void DosFile::StartWriteback() {
+  // Only a head start: a file system without it leaves the work to the flush.
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+int DosFile::Close() {
+  if (fd_ < 0) return kDosOk;
+  int result = Host().Close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR)
+    return errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError();
+  return kDosOk;
+}
+
+}  // namespace px

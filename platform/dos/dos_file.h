@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_error.h"
+
+// A DOS file handle: opened by name with DOS case rules, exact-count reads
+// and writes. Every operation returns a DOS error number (kDosOk on success).
+namespace px {
+
+// Resolves a name as DOS would, each path component on its own: an existing
+// entry whose name matches without regard to case is the one (an exact match
+// wins); past a component that matches nothing, the rest as given.
+std::string ResolveName(std::string_view name);
+
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Create or truncate (DOS 3Ch), opened for reading and writing.
+  [[nodiscard]] int Create(std::string_view name);
+  // Open an existing file for reading and writing (DOS 3Dh, mode 2): a
+  // read-only file or a directory gives kDosAccessDenied.
+  [[nodiscard]] int OpenReadWrite(std::string_view name);
+  // Open an existing file for reading only.
+  [[nodiscard]] int OpenRead(std::string_view name);
+  // Create exactly this path, without resolving its case, for a temporary
+  // file: an existing file of that name is removed first.
+  [[nodiscard]] int CreateExact(const std::string& path);
+
+  // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
+  [[nodiscard]] int ReadExact(std::span<uint8_t> data);
+  [[nodiscard]] int WriteExact(std::span<const uint8_t> data);
+  // Reads up to data.size() bytes; *count receives how many came.
+  [[nodiscard]] int Read(std::span<uint8_t> data, size_t* count);
+
+  [[nodiscard]] int Seek(uint64_t offset);
+  [[nodiscard]] int Size(uint64_t* size) const;
+  [[nodiscard]] int Position(uint64_t* offset) const;
+  // Appends count bytes of source, from its offset on, at this file's
+  // position: copied inside the kernel (copy_file_range) where the file
+  // system allows it, else read and written. *read_failed tells a failed or
+  // short read of source from a failed write.
+  [[nodiscard]] int CopyFrom(const DosFile& source, uint64_t offset, uint64_t count,
+                             bool* read_failed);
+  // Cuts the file at the current position.
+  [[nodiscard]] int Truncate();
+  // Flushes the file's data to the disk.
+  [[nodiscard]] int Sync();
+  // Gives the file the owner, group and permission bits of the file it is to
+  // replace, as far as the process may: set-id bits only with the owner kept.
+  void KeepAccessOf(unsigned owner, unsigned group, unsigned mode);
+  // Starts writing the file's data to the disk without waiting for it, so a
+  // later flush of many files finds most of the work done.
+  void StartWriteback();
+  [[nodiscard]] int Close();
+
+  // True when path names this open file (through any link to it).
+  bool SameFileAs(const std::string& path) const;
+
+  bool is_open() const { return fd_ >= 0; }
+  // False for a device opened by name (a FIFO or directory is never opened).
+  bool regular() const { return regular_; }
+  // The file's size when it was opened by name (0 for a file this object
+  // created), without asking the host again.
+  uint64_t opened_size() const { return opened_size_; }
+  // The host handle, for the platform's own flushes of many files at once.
+  int handle() const { return fd_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int Open(const std::string& name, int flags);
+  int OpenExisting(std::string_view name, int flags);
+  int fd_ = -1;
+  bool regular_ = true;
+  uint64_t opened_size_ = 0;
+  std::string name_;
+};
+
+}  // namespace px

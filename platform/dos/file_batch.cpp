@@ -1,0 +1,91 @@
+#include "platform/dos/file_batch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_sync.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temp_files.h"
+
+namespace px {
+
+using namespace dos_path;
+
+FileBatch::FileBatch() : pid_(::getpid()) {}
+
+FileBatch::~FileBatch() = default;
+
+std::string FileBatch::Resolve(std::string_view target) {
+  auto [dir, base] = SplitPath(target);
+  auto [listing, fresh] = listings_.try_emplace(dir);
+  if (fresh) {
+    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+      while (dirent* entry = readdir(d)) {
+        std::string name(entry->d_name);
+        auto [at, added] = listing->second.try_emplace(AsciiUpperCase(name), name);
+        if (!added && name < at->second) at->second = name;
+      }
+      closedir(d);
+    }
+  }
+  auto [at, added] = listing->second.try_emplace(AsciiUpperCase(base), base);
+  // An exact match wins over one of another case.
+  if (!added && at->second != base && Exists(dir + base)) return dir + base;
+  return dir + at->second;
+}
+
+int FileBatch::Begin(std::string_view target, PendingFile** file) {
+  auto pending = std::make_unique<PendingFile>();
+  std::string resolved = Resolve(target);
+  // Each file of the batch has a temporary name of its own, even when two
+  // files of the batch have one target.
+  std::string temp =
+      TempFileName(SplitPath(resolved).second, pid_, static_cast<long>(files_.size()));
+  if (int error = pending->BeginResolved(std::move(resolved), temp); error != kDosOk) return error;
+  files_.push_back(std::move(pending));
+  *file = files_.back().get();
+  return kDosOk;
+}
+
+int FileBatch::Finish() { return files_.empty() ? kDosAccessDenied : files_.back()->Finish(); }
+
+int FileBatch::Commit(std::string* failed) {
+  if (files_.empty()) return kDosOk;
+  // Every finished file's data is on the disk before any of them replaces its
+  // target. A file begun but not finished (its writing failed) is dropped.
+  std::vector<PendingFile*> finished;
+  std::vector<DosFile*> handles;
+  for (const auto& file : files_) {
+    if (!file->finished()) continue;
+    finished.push_back(file.get());
+    handles.push_back(&file->file());
+  }
+  size_t flushed = finished.size();
+  int error = sync_.SyncTogether(handles, &flushed);
+  if (error != kDosOk && failed != nullptr) *failed = finished[flushed]->target();
+  // The files flushed ahead of a failed one still go in place.
+  int rename_error = kDosOk;
+  for (size_t i = 0; rename_error == kDosOk && i < flushed; ++i) {
+    rename_error = finished[i]->file().Close();
+    if (rename_error == kDosOk) rename_error = finished[i]->RenameOverTarget();
+    if (rename_error != kDosOk && failed != nullptr) *failed = finished[i]->target();
+  }
+  // One flush of each directory a file was renamed in (a link's target may
+  // lie in another).
+  std::set<std::string> dirs;
+  for (size_t i = 0; i < flushed; ++i) dirs.insert(SplitPath(finished[i]->target()).first);
+  for (const std::string& dir : dirs) {
+    if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && error == kDosOk) {
+      error = sync_error;
+      if (failed != nullptr) *failed = finished[flushed - 1]->target();
+    }
+  }
+  files_.clear();  // abandons any that were not renamed
+  return rename_error != kDosOk ? rename_error : error;
+}
+
+}  // namespace px

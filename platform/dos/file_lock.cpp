@@ -1,0 +1,61 @@
+#include "platform/dos/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_path.h"
+
+namespace px {
+
+FileLock::~FileLock() { Release(); }
+
+void FileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int FileLock::Acquire(const std::string& path, LockMode mode,
+                      const std::function<void()>& on_wait) {
+  Release();
+  const int operation = mode == LockMode::kExclusive ? LOCK_EX : LOCK_SH;
+  bool waited = false;
+  while (true) {
+    // Non-blocking, so a FIFO's open does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return dos_path::OpenError(path);
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return kDosNotRegularFile;
+    }
+    int result = ::flock(fd, operation | LOCK_NB);
+    if (result != 0 && errno == EWOULDBLOCK) {
+      if (!waited && on_wait) on_wait();
+      waited = true;
+      // An interrupt ends the process here through its handler.
+      do {
+        result = ::flock(fd, operation);
+      } while (result != 0 && errno == EINTR);
+    }
+    if (result != 0) {
+      const int host_errno = errno;
+      ::close(fd);
+      // A file system without locks: the run goes on unlocked.
+      if (host_errno == ENOLCK || host_errno == EOPNOTSUPP) return kDosOk;
+      return DosErrorFromErrno(host_errno);
+    }
+    // The holder before us may have renamed a new library over the name.
+    struct stat now {};
+    if (::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
+      fd_ = fd;
+      return kDosOk;
+    }
+    ::close(fd);
+  }
+}
+
+}  // namespace px

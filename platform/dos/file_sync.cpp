@@ -1,0 +1,74 @@
+#include "platform/dos/file_sync.h"
+
+#include <liburing.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos/host_files.h"
+
+namespace px {
+namespace {
+
+constexpr int kNotDone = 1;  // no flush gives a positive result
+constexpr unsigned kRingEntries = 256;
+
+int PlainFlush(const DosFile& file) { return Host().Fdatasync(file.handle()) == 0 ? 0 : -errno; }
+
+}  // namespace
+
+struct FileSync::Ring {
+  io_uring ring;
+};
+
+FileSync::FileSync() = default;
+
+FileSync::~FileSync() {
+  if (ring_) io_uring_queue_exit(&ring_->ring);
+}
+
+int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
+  std::vector<int> results(files.size(), kNotDone);
+  if (files.size() > 1 && !ring_ && !ring_refused_ && !HostFilesReplaced()) {
+    // The kernel may offer no ring: too old, or refused to this process.
+    auto ring = std::make_unique<Ring>();
+    if (io_uring_queue_init(kRingEntries, &ring->ring, 0) == 0) {
+      ring_ = std::move(ring);
+    } else {
+      ring_refused_ = true;
+    }
+  }
+  if (files.size() > 1 && ring_ && !HostFilesReplaced()) {
+    io_uring* ring = &ring_->ring;
+    for (size_t start = 0; start < files.size(); start += kRingEntries) {
+      size_t end = std::min<size_t>(files.size(), start + kRingEntries);
+      for (size_t i = start; i < end; ++i) {
+        io_uring_sqe* sqe = io_uring_get_sqe(ring);
+        if (sqe == nullptr) break;
+        io_uring_prep_fsync(sqe, files[i]->handle(), IORING_FSYNC_DATASYNC);
+        io_uring_sqe_set_data64(sqe, i);
+      }
+      int submitted = io_uring_submit(ring);
+      for (int done = 0; done < submitted; ++done) {
+        io_uring_cqe* cqe = nullptr;
+        if (io_uring_wait_cqe(ring, &cqe) != 0) break;
+        results[io_uring_cqe_get_data64(cqe)] = cqe->res;
+        io_uring_cqe_seen(ring, cqe);
+      }
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    // A flush the ring could not take or finish is made the plain way.
+    if (results[i] == kNotDone) results[i] = PlainFlush(*files[i]);
+    // As DosFile::Sync: a file system that cannot flush (EINVAL) has nothing to flush.
+    if (results[i] != 0 && results[i] != -EINVAL) {
+      *failed = i;
+      return kDosShortWrite;
+    }
+  }
+  return kDosOk;
+}
+
+}  // namespace px

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "platform/dos/dos_file.h"
+
+namespace px {
+
+// Flushes the data of many files to the disk at once: the flushes are all
+// submitted together (through an io_uring where the kernel offers one, else
+// one after another), so the file system can write them out in one journal
+// commit instead of one each. The ring and the kernel's workers behind it
+// are kept from one call to the next.
+class FileSync {
+ public:
+  FileSync();
+  ~FileSync();
+  FileSync(const FileSync&) = delete;
+  FileSync& operator=(const FileSync&) = delete;
+
+  // Returns kDosOk, or the error of the first file in order whose flush
+  // failed, with its index in *failed.
+  int SyncTogether(std::span<DosFile* const> files, size_t* failed);
+
+ private:
+  struct Ring;
+  std::unique_ptr<Ring> ring_;
+  bool ring_refused_ = false;
+};
+
+}  // namespace px

@@ -1,0 +1,51 @@
+#include "platform/dos/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace px {
+
+int HostFiles::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t HostFiles::Read(int fd, void* data, size_t count) { return ::read(fd, data, count); }
+ssize_t HostFiles::Write(int fd, const void* data, size_t count) {
+  return ::write(fd, data, count);
+}
+ssize_t HostFiles::CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset,
+                                 size_t count, unsigned flags) {
+  return ::copy_file_range(from_fd, from_offset, to_fd, to_offset, count, flags);
+}
+int HostFiles::Close(int fd) { return ::close(fd); }
+int HostFiles::Fsync(int fd) { return ::fsync(fd); }
+int HostFiles::Fdatasync(int fd) { return ::fdatasync(fd); }
+int HostFiles::Syncfs(int fd) { return ::syncfs(fd); }
+int HostFiles::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int HostFiles::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int HostFiles::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int HostFiles::Rename(const char* from, const char* to) { return std::rename(from, to); }
+int HostFiles::Link(const char* from, const char* to) { return ::link(from, to); }
+int HostFiles::Unlink(const char* path) { return ::unlink(path); }
+
+namespace {
+
+HostFiles& HostsOwn() {
+  static HostFiles files;
+  return files;
+}
+
+HostFiles*& Current() {
+  static HostFiles* current = &HostsOwn();
+  return current;
+}
+
+}  // namespace
+
+HostFiles& Host() { return *Current(); }
+bool HostFilesReplaced() { return Current() != &HostsOwn(); }
+
+ScopedHostFiles::ScopedHostFiles(HostFiles& files) : previous_(Current()) { Current() = &files; }
+ScopedHostFiles::~ScopedHostFiles() { Current() = previous_; }
+
+}  // namespace px

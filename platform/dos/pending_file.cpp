@@ -1,0 +1,129 @@
+#include "platform/dos/pending_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/link_rule.h"
+#include "platform/dos/temp_files.h"
+
+namespace px {
+
+using namespace dos_path;
+
+int ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
+  PendingFile pending;
+  if (int error = pending.Begin(name); error != kDosOk) return error;
+  if (int error = pending.file().WriteExact(data); error != kDosOk) return error;
+  return pending.Commit();
+}
+
+PendingFile::~PendingFile() { Abandon(); }
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    file_ = std::move(other.file_);
+    target_ = std::move(other.target_);
+    temp_ = std::move(other.temp_);
+    guard_ = std::move(other.guard_);
+    finished_ = other.finished_;
+    other.temp_.clear();
+  }
+  return *this;
+}
+
+int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
+  return BeginResolved(ResolveName(target), temp_name);
+}
+
+int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
+  Abandon();
+  // The file a link names is replaced and the link stays a link, where the
+  // link rule follows it.
+  target_ = std::move(target);
+  std::string followed;
+  if (int error = WriteTarget(target_, &followed); error != kDosOk) return error;
+  target_ = std::move(followed);
+  auto [dir, base] = SplitPath(target_);
+  if (base.empty()) return kDosPathNotFound;
+  struct stat st;
+  // A link still here leads to nothing: the file written takes its place.
+  const bool replacing = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  if (replacing) {
+    if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+    // DOS cannot create over a read-only file.
+    if (ReadOnly(st)) return kDosAccessDenied;
+  }
+  temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
+  // Registered before it exists, so no moment has it on disk unregistered.
+  guard_ = TempFileGuard(temp_);
+  if (int error = file_.CreateExact(temp_); error != kDosOk) {
+    guard_.Release();
+    temp_.clear();
+    return error;
+  }
+  // The new file takes the place of the old one with its owner and mode.
+  if (replacing) file_.KeepAccessOf(st.st_uid, st.st_gid, st.st_mode);
+  return kDosOk;
+}
+
+int PendingFile::Finish() {
+  if (temp_.empty() || !file_.is_open()) return kDosAccessDenied;
+  file_.StartWriteback();
+  finished_ = true;
+  return kDosOk;
+}
+
+int PendingFile::RenameOverTarget() {
+  if (temp_.empty()) return kDosAccessDenied;
+  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
+  guard_.Release();
+  temp_.clear();
+  return kDosOk;
+}
+
+int PendingFile::RenameToNewTarget() {
+  if (temp_.empty()) return kDosAccessDenied;
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return kDosFileExists;
+    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    // No RENAME_NOREPLACE on this file system: a hard link is made only
+    // where no file is either.
+    if (Host().Link(temp_.c_str(), target_.c_str()) != 0)
+      return errno == EEXIST ? kDosFileExists : LastError();
+    Host().Unlink(temp_.c_str());
+  }
+  guard_.Release();
+  temp_.clear();
+  return kDosOk;
+}
+
+int PendingFile::Commit(bool replace) {
+  if (temp_.empty()) return kDosAccessDenied;
+  int error = file_.Sync();
+  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
+  if (error == kDosOk) error = replace ? RenameOverTarget() : RenameToNewTarget();
+  if (error != kDosOk) {
+    Abandon();
+    return error;
+  }
+  return SyncDirectoryOf(SplitPath(target_).first);
+}
+
+void PendingFile::Abandon() {
+  finished_ = false;
+  static_cast<void>(file_.Close());  // the file is removed: its close error does not matter
+  if (!temp_.empty()) {
+    Host().Unlink(temp_.c_str());
+    temp_.clear();
+  }
+  guard_.Release();
+}
+
+}  // namespace px

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_file.h"
+#include "platform/dos/temp_files.h"
+
+namespace px {
+
+// Replaces a file atomically: the bytes go to a temporary file beside the
+// target, are flushed to the disk, and the temporary file is renamed over the
+// target. On failure the target is untouched and the temporary file removed.
+[[nodiscard]] int ReplaceFile(std::string_view name, std::span<const uint8_t> data);
+
+// A file being written beside its target, renamed over it by Commit.
+// Destroyed without Commit, it removes the temporary file.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile();
+  PendingFile(PendingFile&& other) noexcept = default;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // target is resolved with ResolveName; temp_name, when given, is the
+  // temporary file's name, in the target's directory.
+  [[nodiscard]] int Begin(std::string_view target, std::string_view temp_name = {});
+  // As Begin, for a target the caller has already resolved.
+  [[nodiscard]] int BeginResolved(std::string target, std::string_view temp_name = {});
+  DosFile& file() { return file_; }
+  // Flushes to the disk, closes and renames over the target, then flushes the
+  // directory. With replace false the target must not exist: kDosFileExists
+  // when it does (another process made it meanwhile), and it stays as it is.
+  [[nodiscard]] int Commit(bool replace = true);
+  // Starts writing the file out and keeps it open; a FileBatch flushes,
+  // closes and renames it.
+  [[nodiscard]] int Finish();
+  bool finished() const { return finished_; }
+  [[nodiscard]] int RenameOverTarget();
+  [[nodiscard]] int RenameToNewTarget();
+  void Abandon();
+  const std::string& target() const { return target_; }
+
+ private:
+  DosFile file_;
+  std::string target_;
+  std::string temp_;
+  TempFileGuard guard_;
+  bool finished_ = false;
+};
+
+}  // namespace px

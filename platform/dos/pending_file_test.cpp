@@ -1,0 +1,102 @@
+#include "platform/dos/pending_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace px {
+namespace {
+
+using DosFilesTest = px::testing::TempDirTest;
+
+TEST_F(DosFilesTest, ReplaceFileIsAtomicAndLeavesNoTemporaryFile) {
+  WriteBytes("Target.ICN", {9, 9, 9});
+  ASSERT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{1, 2}), kDosOk);
+  EXPECT_EQ(ReadBytes("Target.ICN"), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"Target.ICN"}));
+
+  ::chmod("Target.ICN", 0444);
+  EXPECT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{3}), kDosAccessDenied);
+  EXPECT_EQ(ReadBytes("Target.ICN"), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"Target.ICN"}));
+}
+
+TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
+  WriteBytes("LIB.LIB", {1});
+  {
+    PendingFile pending;
+    ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID"), kDosOk);
+    ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
+    EXPECT_TRUE(Exists("$$$$$$$$.ID"));
+  }
+  EXPECT_EQ(ReadBytes("LIB.LIB"), (std::vector<uint8_t>{1}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
+
+  PendingFile pending;
+  ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID"), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
+  ASSERT_EQ(pending.Commit(), kDosOk);
+  EXPECT_EQ(ReadBytes("LIB.LIB"), (std::vector<uint8_t>{5, 5}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
+}
+
+TEST_F(DosFilesTest, ReplacedFileKeepsItsModeOwnerAndLinks) {
+  // Each case: how the target is set up, what must hold afterwards.
+  WriteBytes("PRIVATE.LIB", {1});
+  ::chmod("PRIVATE.LIB", 0600);
+  WriteBytes("GROUP.LIB", {1});
+  ::chmod("GROUP.LIB", 0664);
+  std::filesystem::create_directory("real");
+  WriteBytes("real/TARGET.LIB", {1});
+  ::chmod("real/TARGET.LIB", 0640);
+  std::filesystem::create_symlink("real/TARGET.LIB", "LINK.LIB");
+  for (std::string name : {"PRIVATE.LIB", "GROUP.LIB", "LINK.LIB"}) {
+    struct stat before;
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    ASSERT_EQ(ReplaceFile(name, std::vector<uint8_t>{2, 2}), kDosOk) << name;
+    struct stat after;
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << name;
+    EXPECT_EQ(after.st_gid, before.st_gid) << name;
+    EXPECT_EQ(ReadBytes(name), (std::vector<uint8_t>{2, 2})) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.LIB")) << "the link stays a link";
+  EXPECT_EQ(ReadBytes("real/TARGET.LIB"), (std::vector<uint8_t>{2, 2}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"GROUP.LIB", "LINK.LIB", "PRIVATE.LIB", "real"}));
+}
+
+TEST_F(DosFilesTest, ReplacedFileOfAnotherOwnerStaysTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  WriteBytes("THEIRS.LIB", {1});
+  ASSERT_EQ(::chown("THEIRS.LIB", 65534, 65534), 0);
+  ::chmod("THEIRS.LIB", 0640);
+  ASSERT_EQ(ReplaceFile("THEIRS.LIB", std::vector<uint8_t>{2}), kDosOk);
+  struct stat after;
+  ASSERT_EQ(::stat("THEIRS.LIB", &after), 0);
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_gid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+TEST_F(DosFilesTest, CommitWithoutReplaceNeverTakesAnExistingName) {
+  WriteBytes("NEW.LIB", {7});
+  PendingFile pending;
+  ASSERT_EQ(pending.Begin("NEW.LIB"), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
+  EXPECT_EQ(pending.Commit(/*replace=*/false), kDosFileExists);
+  EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{7}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.LIB"}));
+  std::filesystem::remove("NEW.LIB");
+  ASSERT_EQ(pending.Begin("NEW.LIB"), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
+  EXPECT_EQ(pending.Commit(/*replace=*/false), kDosOk);
+  EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{1}));
+}
+
+}  // namespace
+}  // namespace px
