@@ -91,11 +91,8 @@ void Converter::ConvertIcon(const FileEntry& entry) {
   const int y = centre_y_;
   graph_.SetFillStyle(SolidFill, 0);
   graph_.Bar(x, y, x + kSquareSpan, y + kSquareSpan);
-  for (int c = 1; c <= ics_.width; ++c) {
-    for (int r = 1; r <= ics_.height; ++r) {
-      graph_.PutPixel(x + c - 1, y + r - 1, cells_[CellIndex(c, r)]);
-    }
-  }
+  graph_.PutPixelColumns(x, y, ics_.width, ics_.height, &cells_[CellIndex(1, 1)],
+                         CellIndex(2, 1) - CellIndex(1, 1));
 
   // Fresh for every file, so nothing of an earlier file's texts is carried
   // into the unused bytes of the text fields.

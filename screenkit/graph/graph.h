@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -119,6 +120,11 @@ class Graph {
   int GetY() const;
   // Always copies; clipped to the viewport when clipping is on.
   void PutPixel(int x, int y, int colour);
+  // PutPixel(x + i, y + j, colours[i * column_step + j]) for every i below
+  // width and j below height, in one call: the colours given column by column,
+  // column_step bytes apart. Nothing is drawn when width or height is 0 or less.
+  void PutPixelColumns(int x, int y, int width, int height, const uint8_t* colours,
+                       size_t column_step);
   // Reads are not clipped by the viewport; pixels off the screen read 0.
   int GetPixel(int x, int y);
   // Bresenham from (x1, y1) to (x2, y2), both ends drawn, in the current colour,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,34 @@ void Graph::PutPixel(int x, int y, int colour) {
   const Area a = ClipArea();
   if (ax < a.x1 || ax > a.x2 || ay < a.y1 || ay > a.y2) return;
   machine_.screen().Set(ax, ay, MaskColour(colour));
+}
+
+void Graph::PutPixelColumns(int x, int y, int width, int height, const uint8_t* colours,
+                            size_t column_step) {
+  RequireInit();
+  if (width <= 0 || height <= 0) return;
+  // The block's part inside the clip area, as first and last column and row.
+  // A coordinate PutPixel would saturate lies far off the screen, so the
+  // saturation never changes which pixels are drawn.
+  const Area a = ClipArea();
+  const int64_t left = int64_t{s_.viewport.x1} + x;
+  const int64_t top = int64_t{s_.viewport.y1} + y;
+  const int64_t i1 = std::max<int64_t>(0, a.x1 - left);
+  const int64_t i2 = std::min<int64_t>(width - 1, a.x2 - left);
+  const int64_t j1 = std::max<int64_t>(0, a.y1 - top);
+  const int64_t j2 = std::min<int64_t>(height - 1, a.y2 - top);
+  if (i1 > i2 || j1 > j2) return;
+  Screen& screen = machine_.screen();
+  const uint8_t mask = MaskColour(0xFF);
+  for (int64_t j = j1; j <= j2; ++j) {
+    uint8_t* row = screen.Row(static_cast<int>(top + j));
+    const uint8_t* column = colours + static_cast<size_t>(j);
+    for (int64_t i = i1; i <= i2; ++i) {
+      row[left + i] = column[static_cast<size_t>(i) * column_step] & mask;
+    }
+  }
+  screen.Touch({static_cast<int>(left + i1), static_cast<int>(top + j1),
+                static_cast<int>(i2 - i1 + 1), static_cast<int>(j2 - j1 + 1)});
 }
 
 int Graph::GetPixel(int x, int y) {

@@ -14,6 +14,9 @@
 namespace px {
 namespace {
 
+using testing::AdapterFor;
+using testing::AllModes;
+using testing::Describe;
 using testing::GraphBench;
 
 // Bytes a row takes for every 8 pixels (or part of 8) in each layout.
@@ -25,30 +28,6 @@ size_t BytesPer8Pixels(PixelLayout layout) {
     case PixelLayout::kMono1: return 1;
   }
   return 0;
-}
-
-std::vector<const ModeInfo*> AllModes() {
-  std::vector<const ModeInfo*> modes;
-  for (int driver = kCGA; driver <= kPC3270; ++driver) {
-    for (int mode = 0; mode <= 5; ++mode) {
-      if (const ModeInfo* info = FindMode(driver, mode)) modes.push_back(info);
-    }
-  }
-  return modes;
-}
-
-// An adapter that can show the mode.
-Adapter AdapterFor(const ModeInfo& info) {
-  for (Adapter adapter :
-       {Adapter::kVga, Adapter::kAtt400, Adapter::kEgaMono, Adapter::kHerc, Adapter::kPc3270}) {
-    if (AdapterShows(adapter, info.driver, info.mode)) return adapter;
-  }
-  ADD_FAILURE() << "no adapter shows driver " << info.driver << " mode " << info.mode;
-  return Adapter::kVga;
-}
-
-std::string Describe(const ModeInfo& info) {
-  return "driver " + std::to_string(info.driver) + " mode " + std::to_string(info.mode);
 }
 
 TEST(ModeTable, HoldsEveryDriversModes) { EXPECT_EQ(AllModes().size(), 27u); }

@@ -228,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         UninitialisedCall{"ClearDevice", [](Graph& g) { g.ClearDevice(); }},
         UninitialisedCall{"MoveTo", [](Graph& g) { g.MoveTo(1, 1); }},
         UninitialisedCall{"PutPixel", [](Graph& g) { g.PutPixel(1, 1, 1); }},
+        UninitialisedCall{"PutPixelColumns",
+                          [](Graph& g) {
+                            const uint8_t colour = 1;
+                            g.PutPixelColumns(0, 0, 1, 1, &colour, 1);
+                          }},
         UninitialisedCall{"GetPixel", [](Graph& g) { g.GetPixel(1, 1); }},
         UninitialisedCall{"Line", [](Graph& g) { g.Line(0, 0, 5, 5); }},
         UninitialisedCall{"Rectangle", [](Graph& g) { g.Rectangle(0, 0, 5, 5); }},

@@ -4,11 +4,15 @@
 // captured, the five linked-in drivers registered, and helpers that show a
 // part of the screen as text so an expected picture reads like a drawing.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/pc/display.h"
+#include "platform/pc/graphics_modes.h"
 #include "platform/pc/machine.h"
 #include "screenkit/graph/graph.h"
 
@@ -59,6 +63,31 @@ struct GraphBench {
   Graph graph;
   bool started = false;
 };
+
+// Every mode of every linked-in driver.
+inline std::vector<const ModeInfo*> AllModes() {
+  std::vector<const ModeInfo*> modes;
+  for (int driver = kCGA; driver <= kPC3270; ++driver) {
+    for (int mode = 0; mode <= 5; ++mode) {
+      if (const ModeInfo* info = FindMode(driver, mode)) modes.push_back(info);
+    }
+  }
+  return modes;
+}
+
+// An adapter that can show the mode.
+inline Adapter AdapterFor(const ModeInfo& info) {
+  for (Adapter adapter :
+       {Adapter::kVga, Adapter::kAtt400, Adapter::kEgaMono, Adapter::kHerc, Adapter::kPc3270}) {
+    if (AdapterShows(adapter, info.driver, info.mode)) return adapter;
+  }
+  ADD_FAILURE() << "no adapter shows driver " << info.driver << " mode " << info.mode;
+  return Adapter::kVga;
+}
+
+inline std::string Describe(const ModeInfo& info) {
+  return "driver " + std::to_string(info.driver) + " mode " + std::to_string(info.mode);
+}
 
 // Rows joined with newlines, for writing expected pictures.
 inline std::string Rows(std::initializer_list<const char*> rows) {
