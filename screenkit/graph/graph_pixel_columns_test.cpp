@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,9 +19,9 @@ using testing::AllModes;
 using testing::Describe;
 using testing::GraphBench;
 
-constexpr Adapter kAdapters[] = {Adapter::kCga,  Adapter::kMcga,   Adapter::kEga,
-                                 Adapter::kEga64, Adapter::kEgaMono, Adapter::kHerc,
-                                 Adapter::kAtt400, Adapter::kVga,   Adapter::kPc3270};
+constexpr Adapter kAdapters[] = {Adapter::kCga,    Adapter::kMcga,    Adapter::kEga,
+                                 Adapter::kEga64,  Adapter::kEgaMono, Adapter::kHerc,
+                                 Adapter::kAtt400, Adapter::kVga,     Adapter::kPc3270};
 
 struct BlockCase {
   const char* what;
@@ -43,18 +44,28 @@ const BlockCase kCases[] = {
     {"past the viewport's corner", {20, 30, 40, 45, true}, 21, 16, 10, 10},
     {"off the screen", {-1, 0, 0, 0, true}, 5000, 5000, 30, 25},
     {"saturating coordinates", {-1, 0, 0, 0, true}, 32760, -32770, 30, 25},
-    {"far beyond 16 bits", {-1, 0, 0, 0, true}, std::numeric_limits<int>::max() - 40,
-     std::numeric_limits<int>::min() + 3, 30, 25},
+    {"far beyond 16 bits",
+     {-1, 0, 0, 0, true},
+     std::numeric_limits<int>::max() - 40,
+     std::numeric_limits<int>::min() + 3,
+     30,
+     25},
     {"no width", {-1, 0, 0, 0, true}, 10, 10, 0, 25},
     {"negative height", {-1, 0, 0, 0, true}, 10, 10, 30, -3},
 };
 
-
-void Prepare(GraphBench& bench, const ModeInfo& info, const BlockCase& c) {
-  bench.Paint([&](int x, int y) { return (x * 5 + y * 3) % info.colors; });
+// The busy background back (copied, as painting it each time is slow) and the
+// case's viewport (the whole screen when none).
+void Prepare(GraphBench& bench, const ModeInfo& info, const std::vector<uint8_t>& background,
+             const BlockCase& c) {
+  Screen& screen = bench.machine.screen();
+  std::memcpy(screen.Row(0), background.data(), background.size());
+  screen.Touch();
   if (c.viewport.x1 >= 0) {
     bench.graph.SetViewPort(c.viewport.x1, c.viewport.y1, c.viewport.x2, c.viewport.y2,
                             c.viewport.clip);
+  } else {
+    bench.graph.SetViewPort(0, 0, info.width - 1, info.height - 1, true);
   }
 }
 
@@ -67,28 +78,26 @@ TEST(PutPixelColumns, DrawsWhatPutPixelDrawsOnEveryAdapterAndMode) {
   for (Adapter adapter : kAdapters) {
     for (const ModeInfo* info : AllModes()) {
       if (!AdapterShows(adapter, info->driver, info->mode)) continue;
+      SCOPED_TRACE(std::string(AdapterName(adapter)) + ", " + Describe(*info));
+      GraphBench by_pixel(adapter);
+      GraphBench by_block(adapter);
+      by_pixel.Start(info->driver, info->mode);
+      by_block.Start(info->driver, info->mode);
+      ASSERT_TRUE(by_pixel.started && by_block.started);
+      by_pixel.Paint([&](int x, int y) { return (x * 5 + y * 3) % info->colors; });
+      const std::vector<uint8_t> background = by_pixel.machine.screen().pixels();
       for (const BlockCase& c : kCases) {
-        SCOPED_TRACE(std::string(AdapterName(adapter)) + ", " + Describe(*info) + ", " + c.what);
+        SCOPED_TRACE(c.what);
         const int x = c.from_far_edge ? info->width + c.x : c.x;
         const int y = c.from_far_edge ? info->height + c.y : c.y;
-
-        GraphBench by_pixel(adapter);
-        by_pixel.Start(info->driver, info->mode);
-        ASSERT_TRUE(by_pixel.started);
-        Prepare(by_pixel, *info, c);
+        Prepare(by_pixel, *info, background, c);
         for (int i = 0; i < c.width; ++i) {
           for (int j = 0; j < c.height; ++j) {
             by_pixel.graph.PutPixel(x + i, y + j, colours[static_cast<size_t>(i * kStep + j)]);
           }
         }
-
-        GraphBench by_block(adapter);
-        by_block.Start(info->driver, info->mode);
-        ASSERT_TRUE(by_block.started);
-        Prepare(by_block, *info, c);
-        by_block.machine.screen().TakeChanged();
+        Prepare(by_block, *info, background, c);
         by_block.graph.PutPixelColumns(x, y, c.width, c.height, colours.data(), kStep);
-
         ASSERT_EQ(by_block.machine.screen().pixels(), by_pixel.machine.screen().pixels());
         ++drawn;
       }
