@@ -93,7 +93,8 @@ TEST(PutPixelColumns, DrawsWhatPutPixelDrawsOnEveryAdapterAndMode) {
         Prepare(by_pixel, *info, background, c);
         for (int i = 0; i < c.width; ++i) {
           for (int j = 0; j < c.height; ++j) {
-            by_pixel.graph.PutPixel(x + i, y + j, colours[static_cast<size_t>(i * kStep + j)]);
+            by_pixel.graph.PutPixel(
+                x + i, y + j, colours[(static_cast<size_t>(i) * kStep) + static_cast<size_t>(j)]);
           }
         }
         Prepare(by_block, *info, background, c);
