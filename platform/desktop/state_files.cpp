@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/run_lock.h"
 
 namespace px {
 namespace {
@@ -114,16 +114,14 @@ std::string WriteStateFile(const std::string& path, std::span<const uint8_t> byt
   if (int error = MakeDirectories(dir); error != 0) return Failed("cannot make", dir, error);
   const std::string temp = (slash == std::string::npos ? "" : dir + "/") + "." +
                            path.substr(slash + 1) + "." + std::to_string(::getpid()) + ".tmp";
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-  int fd = Host().Open(temp.c_str(), flags, 0600);
-  if (fd < 0 && errno == EEXIST && Host().Unlink(temp.c_str()) == 0) {
-    fd = Host().Open(temp.c_str(), flags, 0600);
-  }
+  // Held by this run until it is renamed (a stale one of that name, held by
+  // no run, is replaced).
+  const int fd = CreateHeldFile(temp, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Failed("cannot create", temp, errno);
   int error = WriteAll(fd, bytes);
   if (error == 0 && Host().Fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (Host().Close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0 && Host().Rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (Host().Close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) {
     Host().Unlink(temp.c_str());
     return Failed("cannot write", path, error);
@@ -141,16 +139,15 @@ std::string RemoveStateFile(const std::string& path) {
 }
 
 void RemoveStaleStateTemps(const std::string& dir) {
-  // .NAME.PID.tmp, as WriteStateFile names them.
+  // .NAME.PID.tmp, as WriteStateFile names them; a writer holds its own.
   for (const StateFile& temp : ListStateFiles(dir, ".", ".tmp")) {
     const std::string name = temp.path.substr(temp.path.find_last_of('/') + 1);
     const size_t end = name.size() - 4;
     const size_t dot = name.find_last_of('.', end - 1);
     if (dot == std::string::npos || dot + 1 >= end) continue;
     const std::string digits = name.substr(dot + 1, end - dot - 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) Host().Unlink(temp.path.c_str());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    RemoveUnlessHeld(temp.path);
   }
 }
 

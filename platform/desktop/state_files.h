@@ -41,7 +41,7 @@ std::string WriteStateFile(const std::string& path, std::span<const uint8_t> byt
 // Removes the file; "" when it is gone (or never was), else what failed.
 std::string RemoveStateFile(const std::string& path);
 // Removes the temporary files in dir that WriteStateFile left when its
-// process ended in the middle of a write (the process is gone).
+// process ended in the middle of a write (no live run holds them).
 void RemoveStaleStateTemps(const std::string& dir);
 
 // A thread that writes or removes one state file at a time, so the program's

@@ -1,5 +1,6 @@
 #include "platform/desktop/state_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/run_lock.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -123,11 +125,14 @@ TEST_F(StateFilesTest, ListsMatchingRegularFilesNewestFirst) {
 
 TEST_F(StateFilesTest, TemporaryFilesOfEndedWritersAreRemoved) {
   std::filesystem::create_directory("s");
-  // A process id that no process has (above the kernel's limit), and this one.
-  const std::string own = "s/.copy." + std::to_string(::getpid()) + ".tmp";
-  for (const char* name : {"s/.copy.999999999.tmp", "s/.copy.x.tmp", "s/copy.ICS"})
+  // A writer holds its temporary file while it writes; one that no run holds
+  // is stale, whatever process id its name has.
+  const std::string held = "s/.copy." + std::to_string(::getpid()) + ".tmp";
+  const int fd = CreateHeldFile(held, O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  for (const char* name :
+       {"s/.copy.999999999.tmp", "s/.other.1.tmp", "s/.copy.x.tmp", "s/copy.ICS"})
     WriteBytes(name, {1});
-  WriteBytes(own, {1});
   RemoveStaleStateTemps((dir_ / "s").string());
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator("s"))
@@ -135,6 +140,7 @@ TEST_F(StateFilesTest, TemporaryFilesOfEndedWritersAreRemoved) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".copy." + std::to_string(::getpid()) + ".tmp",
                                             ".copy.x.tmp", "copy.ICS"}));
+  ::close(fd);
 }
 
 TEST_F(StateFilesTest, BackgroundWriterEndsWithTheLastRequest) {

@@ -12,6 +12,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/link_rule.h"
+#include "platform/dos/run_lock.h"
 
 namespace px {
 
@@ -133,12 +134,10 @@ int DosFile::Create(std::string_view name) {
 }
 int DosFile::CreateExact(const std::string& path) {
   if (fd_ >= 0) static_cast<void>(Close());  // as in Open
-  // A file of our own making, next to nothing else: created new, and a stale
-  // one of the same name (left by a killed run) replaced.
-  int fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST && Host().Unlink(path.c_str()) == 0) {
-    fd = Host().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
+  // A file of our own making, next to nothing else: created new and held for
+  // this run, and a stale one of the same name (left by a killed run, held by
+  // none) replaced.
+  const int fd = CreateHeldFile(path, O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return OpenError(path);
   fd_ = fd;
   opened_size_ = 0;

@@ -33,7 +33,8 @@ class DosFile {
   // Open an existing file for reading only.
   [[nodiscard]] int OpenRead(std::string_view name);
   // Create exactly this path, without resolving its case, for a temporary
-  // file: an existing file of that name is removed first.
+  // file, held for this run while it is open (run_lock.h): an existing file
+  // of that name is removed first unless a live run holds it.
   [[nodiscard]] int CreateExact(const std::string& path);
 
   // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.

@@ -69,9 +69,11 @@ int FileBatch::Commit(std::string* failed) {
   if (error != kDosOk && failed != nullptr) *failed = finished[flushed]->target();
   // The files flushed ahead of a failed one still go in place.
   int rename_error = kDosOk;
+  // Each is renamed while still open: its run holds it until it has its name.
   for (size_t i = 0; rename_error == kDosOk && i < flushed; ++i) {
-    rename_error = finished[i]->file().Close();
-    if (rename_error == kDosOk) rename_error = finished[i]->RenameOverTarget();
+    rename_error = finished[i]->RenameOverTarget();
+    if (int close_error = finished[i]->file().Close(); rename_error == kDosOk)
+      rename_error = close_error;
     if (rename_error != kDosOk && failed != nullptr) *failed = finished[i]->target();
   }
   // One flush of each directory a file was renamed in (a link's target may

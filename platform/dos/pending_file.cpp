@@ -106,9 +106,11 @@ int PendingFile::RenameToNewTarget() {
 
 int PendingFile::Commit(bool replace) {
   if (temp_.empty()) return kDosAccessDenied;
+  // Renamed while still open, so this run holds the file (and no other run
+  // takes it for stale) until it has its name.
   int error = file_.Sync();
-  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
   if (error == kDosOk) error = replace ? RenameOverTarget() : RenameToNewTarget();
+  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
   if (error != kDosOk) {
     Abandon();
     return error;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/run_lock.h"
+
 namespace px {
 namespace {
 
@@ -114,16 +116,13 @@ void TempFileGuard::Release() {
 int RemoveStaleTempFiles(const std::string& dir) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return 0;
-  const long self = ::getpid();
   int removed = 0;
   while (dirent* entry = ::readdir(d)) {
-    const long owner = TempFileOwner(entry->d_name);
-    if (owner <= 0 || owner == self) continue;
-    // A process of that id that we may not signal still exists (EPERM).
-    if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+    if (TempFileOwner(entry->d_name) <= 0) continue;
     std::string path = dir.empty() || dir.ends_with('/') ? dir : dir + '/';
     path += entry->d_name;
-    if (::unlink(path.c_str()) == 0) ++removed;
+    // Its run holds it while it lives, in whatever PID namespace it runs.
+    if (RemoveUnlessHeld(path)) ++removed;
   }
   ::closedir(d);
   return removed;

@@ -5,14 +5,18 @@
 
 // The temporary files the programs write beside their targets: their names,
 // their removal when SIGINT, SIGTERM or SIGHUP ends the process, and the
-// removal of those that a killed process left behind.
+// removal of those that a killed process left behind. A run holds each of
+// its temporary files (run_lock.h) from its creation until it is renamed or
+// removed, so only a file no live run holds is another run's to remove.
 namespace px {
 
 // The name of a temporary file for a target named base, of process pid:
 // ".BASE.PID.pxtmp", or ".BASE.PID-SEQ.pxtmp" for one of a batch (seq >= 0).
 std::string TempFileName(std::string_view base, long pid, long seq = -1);
 
-// The process id in a name TempFileName made, or 0 when it is not one.
+// The process id in a name TempFileName made, or 0 when it is not one. It
+// keeps two runs of one PID namespace apart; it says nothing of whether the
+// run is alive.
 long TempFileOwner(std::string_view name);
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP: each removes the
@@ -38,8 +42,8 @@ class TempFileGuard {
   int slot_ = -1;
 };
 
-// Removes the temporary files in dir ("" for the current directory) whose
-// process no longer exists; returns how many went.
+// Removes the temporary files in dir ("" for the current directory) that no
+// live run holds; returns how many went.
 int RemoveStaleTempFiles(const std::string& dir);
 
 }  // namespace px
