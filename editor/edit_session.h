@@ -12,9 +12,9 @@
 #include "editor/undo_history.h"
 #include "iconfile/icon.h"
 
-// What the editor keeps about the work on its icon beyond the Parts' state:
-// undo and redo, whether there are unsaved changes, the window's title and
-// the recovery copy.
+// What the editor keeps about the work on its icon besides the icon, its
+// file name and its headers: undo and redo, whether there are unsaved
+// changes, the window's title and the recovery copy.
 //
 // One undo step is one command that changed the icon or the size ratio: a
 // paint or erase stroke, Fill, New, a SIZE or SHIFT action, a ratio key, Load
@@ -81,7 +81,7 @@ std::string EditorTitle(const Editor& editor);
 // Once a pass of the command loop: the title when it changed, the recovery
 // copy when it is due, a copy that cannot be written told once.
 void KeepUp(Editor& editor);
-// A confirmed Quit: the recovery copy goes.
+// A confirmed Quit: the recovery copy goes (without waiting for the disk).
 void EndSession(Editor& editor);
 // Any other end (the editor is destroyed without Quit): the newest unsaved
 // state is handed to the copy at once.

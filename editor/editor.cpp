@@ -33,6 +33,9 @@ int RunPixellary(Machine& machine, ExitChain& exit_chain, const EditorStart& sta
       ResetEditor(editor);
       RunEditor(editor, start);
       editor.graph.CloseGraph();
+      // Quit ends at once for the user: the recovery copy's last removal may
+      // still wait for the disk as the editor is taken down.
+      editor.machine.CloseDisplay();
       return 0;
     });
   } catch (...) {

@@ -54,8 +54,9 @@ struct Editor {
 };
 
 // The whole program on a machine: registers the drivers, starts the detected
-// mode, runs the editor until Quit and closes graphics; the exit chain runs at
-// every end. Returns the exit code: 0 after Quit, 1 without a mouse driver or
+// mode, runs the editor until Quit, closes graphics and puts the display away
+// (the window goes before the recovery copy's writes are waited for); the
+// exit chain runs at every end. Returns the exit code: 0 after Quit, 1 without a mouse driver or
 // when graphics could not start. An exception from the machine (a script that
 // ran out) still runs the exit chain, then goes on to the caller. The start
 // has been prepared (PrepareEditorStart).

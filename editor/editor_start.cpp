@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "editor/editor.h"
+#include "editor/icon_io.h"
 #include "platform/pc/program.h"
 #include "screenkit/text/text.h"
 
@@ -41,29 +42,69 @@ std::string TypedName(const std::string& file) {
   return name.substr(0, kNameLimit);
 }
 
-bool PrepareEditorStart(EditorStart& start) {
-  start.folder.start = CurrentDirectory();
-  start.folder.current = start.folder.start;
-  if (!start.state_dir.empty()) RemoveStaleStateTemps(start.state_dir);
-  const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
-  if (start.recover) {
-    for (const StateFile& copy : copies) {
-      std::vector<uint8_t> bytes;
-      if (!ReadStateFile(copy.path, kCopyLimit, &bytes)) continue;
-      start.recovered = DecodeRecoveryCopy(bytes);
-      if (!start.recovered) continue;
-      start.recovered_path = copy.path;
-      return true;
+namespace {
+
+// --recover: the newest copy that no running editor holds and that holds an
+// icon, claimed for this run.
+bool TakeRecoveryCopy(EditorStart& start, const std::vector<StateFile>& copies) {
+  bool running = false;
+  for (const StateFile& copy : copies) {
+    RunClaim claim;
+    const RunClaim::Outcome outcome = claim.Take(ClaimPathFor(copy.path));
+    // A claim that cannot be made (a state directory we may only read)
+    // still tells a running editor's copy.
+    if (outcome == RunClaim::Outcome::kTaken ||
+        (outcome == RunClaim::Outcome::kFailed && RecoveryCopyInUse(copy.path))) {
+      running = true;
+      continue;
     }
+    std::vector<uint8_t> bytes;
+    std::optional<RecoveredIcon> icon;
+    if (ReadStateFile(copy.path, kCopyLimit, &bytes)) icon = DecodeRecoveryCopy(bytes);
+    if (!icon) {
+      claim.Release(true);
+      continue;
+    }
+    if (!NameStaysInFolder(icon->file_name)) {
+      Tell(start, "the unsaved icon's name " + icon->file_name +
+                      " names a file outside the current directory; no name is offered");
+      icon->file_name.clear();
+    }
+    start.recovered = std::move(icon);
+    start.recovered_path = copy.path;
+    start.recovered_claim = std::make_shared<RunClaim>(std::move(claim));
+    return true;
+  }
+  if (running) {
+    Tell(start, "the unsaved icon of a running editor is not taken");
+  } else {
     Tell(start, "no unsaved icon to recover in " +
                     (start.state_dir.empty() ? std::string("the state directory (no HOME)")
                                              : start.state_dir));
-    return false;
   }
-  if (!copies.empty()) {
+  return false;
+}
+
+}  // namespace
+
+bool PrepareEditorStart(EditorStart& start) {
+  start.folder.start = CurrentDirectory();
+  start.folder.current = start.folder.start;
+  if (!start.state_dir.empty()) {
+    RemoveStaleStateTemps(start.state_dir);
+    RemoveStaleClaims(start.state_dir);
+  }
+  const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
+  if (start.recover) return TakeRecoveryCopy(start, copies);
+  // A running editor's copy is its own, and no earlier run's.
+  std::vector<std::string> earlier;
+  for (const StateFile& copy : copies) {
+    if (!RecoveryCopyInUse(copy.path)) earlier.push_back(copy.path);
+  }
+  if (!earlier.empty()) {
     start.earlier_copy = true;
-    std::string text = "an unsaved icon of an earlier run is kept in " + copies.front().path;
-    if (copies.size() > 1) text += " (and " + std::to_string(copies.size() - 1) + " older)";
+    std::string text = "an unsaved icon of an earlier run is kept in " + earlier.front();
+    if (earlier.size() > 1) text += " (and " + std::to_string(earlier.size() - 1) + " older)";
     Tell(start, text + "; " + start.program + " --recover opens it");
   }
   if (const size_t slash = start.icon_file.find_last_of('/'); slash != std::string::npos) {
@@ -93,7 +134,10 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
     MarkSaved(editor, copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
     session.saved_icon.reset();  // never saved
     editor.grid.RebuildGrid();
-    session.recovery = std::make_unique<RecoveryCopy>(start.recovered_path, true);
+    RunClaim claim;
+    if (start.recovered_claim) claim = std::move(*start.recovered_claim);
+    session.recovery =
+        std::make_unique<RecoveryCopy>(start.recovered_path, std::move(claim), start.recovery_job);
     return;
   }
   if (!start.icon_file.empty()) {
@@ -114,7 +158,7 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
     }
   }
   if (!start.state_dir.empty()) {
-    session.recovery = std::make_unique<RecoveryCopy>(NewRecoveryPath(start.state_dir), false);
+    session.recovery = std::make_unique<RecoveryCopy>(start.state_dir, start.recovery_job);
   }
 }
 

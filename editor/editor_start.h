@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,22 +19,28 @@ struct EditorStart {
   std::ostream* messages = nullptr;   // standard error
   std::string state_dir;              // where recovery copies go; "" keeps none
   bool recover = false;
+  // What the recovery copy's writes do; the state files' own unless a test
+  // puts another in place.
+  BackgroundWriter::Job recovery_job;
   std::string icon_file;  // as given; once prepared, its name in the current directory
 
   // Set by PrepareEditorStart.
   std::optional<RecoveredIcon> recovered;
   std::string recovered_path;
+  // This run's claim on the recovered copy, handed to its RecoveryCopy.
+  std::shared_ptr<RunClaim> recovered_claim;
   bool earlier_copy = false;
   SaveFolder folder;  // where the editor started, where Save writes
 };
 
 // Before the window opens. --recover takes the most recent readable copy in
-// the state directory; FILE.ICS makes the file's directory the current one
-// (Save writes beside the file; the title then names that folder when it is
-// another). At an ordinary start an earlier run's copy
-// is told on standard error. False, the reason told, when the editor cannot
-// start as asked: no copy to recover, or the file's directory cannot be
-// entered.
+// the state directory that no running editor holds (a stored name that would
+// leave the current directory is dropped, and told); FILE.ICS makes the
+// file's directory the current one (Save writes beside the file; the title
+// then names that folder when it is another). At an ordinary start an earlier
+// run's copy is told on standard error; a running editor's is not. False, the
+// reason told, when the editor cannot start as asked: no copy to recover (or
+// only running editors' copies), or the file's directory cannot be entered.
 bool PrepareEditorStart(EditorStart& start);
 
 // After the first screen is drawn: the recovered icon, or the icon file as

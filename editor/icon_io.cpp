@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
@@ -75,6 +76,10 @@ IconFileNames FileNamesFor(std::string_view typed) {
   return {base + ".ICS", base + ".ICN"};
 }
 
+bool NameStaysInFolder(std::string_view typed) {
+  return FileNamesFor(typed).ics.find('/') == std::string::npos;
+}
+
 std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message) {
   // The remembered name itself is the prompt's text: an accept stores into it,
   // a cancel leaves it, and an Enter with the right button does both.
@@ -85,9 +90,15 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
 }
 
 void SaveIcon(Editor& editor) {
+  const std::string remembered = editor.file_name;
   const std::optional<IconFileNames> names =
       PromptFileName(editor, "File name to save (8 chars only): ");
   if (!names) return;
+  if (!NameStaysInFolder(editor.file_name)) {
+    const std::string typed = std::exchange(editor.file_name, remembered);
+    ShowPromptMessage(editor, "Cannot save " + typed + ": names a file outside this folder");
+    return;
+  }
   std::string description;
   bool cancelled = false;
   PromptLine(editor, 1, PromptY(editor), kDescriptionLimit,

@@ -18,6 +18,9 @@ struct IconFileNames {
   std::string icn;
 };
 IconFileNames FileNamesFor(std::string_view typed);
+// True when those names are files of the current directory: no path
+// separator, before or after the dots go ("../x" would give "/x.ICS").
+bool NameStaysInFolder(std::string_view typed);
 
 // The file name prompt shared by Save and Load, the remembered name as its
 // initial text. An accepted text is remembered, empty or not; the names
@@ -26,6 +29,9 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
 
 // Save writes both files, each beside its target and renamed over it, so a
 // failed write never damages a good file; one failing does not stop the other.
+// A name that would leave the current directory is refused: the prompt line
+// names it until a key or the right button, nothing is written and the name
+// remembered before stays.
 // Then each that failed is shown ("Cannot write DISK.ICS: disk full") until a
 // key or the right button; the icon stays as it is.
 // Once both are written, and after a Load, the icon counts as saved.

@@ -154,13 +154,19 @@ void ShowPromptMessage(Editor& editor, std::string_view message) {
   graph.OutTextXY(x, y, message);
   editor.mouse.ShowMouse();
   WaitKeyOrButton(editor);
-  if (machine.KeyPressed() && machine.ReadKey() == 0) machine.ReadKey();
-  int mx = 0;
-  int my = 0;
-  int buttons = 0;
-  do {
-    editor.mouse.GetMouse(mx, my, buttons);
-  } while (buttons != 0);
+  // A key ends the message at once; the right button ends it once let go.
+  // Either way nothing polls between the end and the line put back, so what
+  // comes next (another file's message) is the next thing seen.
+  if (machine.KeyPressed()) {
+    if (machine.ReadKey() == 0) machine.ReadKey();
+  } else {
+    int mx = 0;
+    int my = 0;
+    int buttons = 0;
+    do {
+      editor.mouse.GetMouse(mx, my, buttons);
+    } while (buttons != 0);
+  }
   editor.mouse.HideMouse();
   RestoreRect(graph, x, y - 3, strip);
   editor.mouse.ShowMouse();

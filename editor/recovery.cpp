@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace px {
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "unsaved-";
 constexpr std::string_view kSuffix = ".ICS";
+constexpr std::string_view kClaimSuffix = ".lock";
 // The file name prompt takes 8 characters.
 constexpr size_t kNameLimit = 8;
 
@@ -46,17 +49,54 @@ std::vector<StateFile> FindRecoveryCopies(const std::string& dir) {
   return ListStateFiles(dir, kPrefix, kSuffix);
 }
 
-std::string NewRecoveryPath(const std::string& dir) {
-  const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(::getpid());
-  std::string path = base + std::string(kSuffix);
-  for (int n = 2; ::access(path.c_str(), F_OK) == 0; ++n) {
-    path = base + "-" + std::to_string(n) + std::string(kSuffix);
-  }
-  return path;
+std::string ClaimPathFor(const std::string& copy_path) {
+  return copy_path.substr(0, copy_path.size() - kSuffix.size()) + std::string(kClaimSuffix);
 }
 
-RecoveryCopy::RecoveryCopy(std::string path, bool present)
-    : path_(std::move(path)), on_disk_(present) {}
+bool RecoveryCopyInUse(const std::string& copy_path) {
+  return HeldByLiveRun(ClaimPathFor(copy_path));
+}
+
+std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim) {
+  if (!MakeStateDirectory(dir).empty()) return "";
+  // Another PID namespace may have a run of our process id: its claim, held,
+  // sends us on to the next name; a copy there is an earlier run's to keep.
+  const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(::getpid());
+  for (int n = 1; n < 1000; ++n) {
+    const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
+    const std::string path = stem + std::string(kSuffix);
+    switch (claim->Take(stem + std::string(kClaimSuffix))) {
+      case RunClaim::Outcome::kFailed: return "";
+      case RunClaim::Outcome::kTaken: continue;
+      case RunClaim::Outcome::kHeld:
+        if (::access(path.c_str(), F_OK) != 0) return path;
+        claim->Release(false);
+        continue;
+    }
+  }
+  errno = EEXIST;
+  return "";
+}
+
+void RemoveStaleClaims(const std::string& dir) {
+  if (dir.empty()) return;
+  for (const StateFile& claim : ListStateFiles(dir, kPrefix, kClaimSuffix)) {
+    const std::string copy =
+        claim.path.substr(0, claim.path.size() - kClaimSuffix.size()) + std::string(kSuffix);
+    if (::access(copy.c_str(), F_OK) != 0) RemoveUnlessHeld(claim.path);
+  }
+}
+
+RecoveryCopy::RecoveryCopy(std::string dir, BackgroundWriter::Job job)
+    : dir_(std::move(dir)), writer_(std::move(job)) {}
+
+RecoveryCopy::RecoveryCopy(std::string path, RunClaim claim, BackgroundWriter::Job job)
+    : path_(std::move(path)), claim_(std::move(claim)), writer_(std::move(job)), on_disk_(true) {}
+
+RecoveryCopy::~RecoveryCopy() {
+  writer_.Wait();
+  claim_.Release(discarded_);
+}
 
 void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
                         const std::function<std::vector<uint8_t>()>& encode) {
@@ -68,17 +108,29 @@ void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
   }
   if (on_disk_ && version == version_) return;
   if (last_write_ && now - *last_write_ < kInterval) return;
+  last_write_ = now;
+  if (path_.empty()) {
+    path_ = ClaimNewRecoveryCopy(dir_, &claim_);
+    if (path_.empty()) {
+      if (!claim_failed_) failure_ = "cannot claim a name in " + dir_ + ": " + std::strerror(errno);
+      claim_failed_ = true;
+      return;
+    }
+  }
   writer_.Write(path_, encode());
   on_disk_ = true;
   version_ = version;
-  last_write_ = now;
 }
 
 void RecoveryCopy::Discard() {
-  writer_.Remove(path_);
+  if (on_disk_) writer_.Remove(path_);
   on_disk_ = false;
   discarded_ = true;
-  writer_.Wait();
+}
+
+std::string RecoveryCopy::TakeFailure() {
+  if (!failure_.empty()) return std::exchange(failure_, std::string());
+  return writer_.TakeFailure();
 }
 
 }  // namespace px

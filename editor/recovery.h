@@ -11,10 +11,12 @@
 
 #include "iconfile/icon_files.h"
 #include "platform/desktop/state_files.h"
+#include "platform/dos/run_lock.h"
 
 // The copy of an unsaved icon that the editor keeps while it runs, so that a
 // run that is killed or crashes loses nothing. One file a run in the state
-// directory, DIR/unsaved-PID.ICS:
+// directory, DIR/unsaved-ID.ICS (ID the process id, with -N after it when
+// that name is taken):
 //   0     2530  the icon as its ICS file would hold it
 //   2530  1     length of the remembered file name (0 to 8)
 //   2531  n     its characters
@@ -35,8 +37,19 @@ std::optional<RecoveredIcon> DecodeRecoveryCopy(std::span<const uint8_t> bytes);
 
 // The copies in dir, the most recently written first.
 std::vector<StateFile> FindRecoveryCopies(const std::string& dir);
-// A name in dir for this run's copy that no copy there has yet.
-std::string NewRecoveryPath(const std::string& dir);
+
+// A copy belongs to its editor while that editor runs: the run holds the
+// claim unsaved-ID.lock beside its copy unsaved-ID.ICS (the copy itself is
+// replaced at every write, so the lock cannot be on it). A copy whose claim
+// no live run holds is an earlier run's, and --recover may take it.
+std::string ClaimPathFor(const std::string& copy_path);
+// True while the editor that writes the copy runs.
+bool RecoveryCopyInUse(const std::string& copy_path);
+// Claims a name in dir for a new run's copy, one no copy has yet: the path,
+// or "" (errno set) when no claim can be made.
+std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim);
+// Removes the claims in dir that no run holds and whose copy is gone.
+void RemoveStaleClaims(const std::string& dir);
 
 // Keeps one copy up to date from the editor's command loop: the loop passes
 // whether there are unsaved changes and a number that changes with the icon.
@@ -47,8 +60,16 @@ class RecoveryCopy {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kInterval = std::chrono::seconds(1);
 
-  // present: a copy of the icon at version 0 already is at path (--recover).
-  RecoveryCopy(std::string path, bool present);
+  // A new run's copy in dir, its name claimed at the first write.
+  explicit RecoveryCopy(std::string dir, BackgroundWriter::Job job = {});
+  // The copy of the icon at version 0 at path, recovered by this run, which
+  // holds its claim (--recover).
+  RecoveryCopy(std::string path, RunClaim claim, BackgroundWriter::Job job = {});
+  // Finishes the writes asked for, then lets the claim go (its file too, once
+  // the copy was discarded).
+  ~RecoveryCopy();
+  RecoveryCopy(const RecoveryCopy&) = delete;
+  RecoveryCopy& operator=(const RecoveryCopy&) = delete;
 
   void Keep(bool unsaved, uint64_t version, Clock::time_point now,
             const std::function<std::vector<uint8_t>()>& encode);
@@ -58,16 +79,23 @@ class RecoveryCopy {
                const std::function<std::vector<uint8_t>()>& encode) {
     Keep(unsaved, version, Clock::time_point::max(), encode);
   }
-  // A normal end: the copy removed, and gone when this returns; nothing is
-  // kept after it.
+  // A normal end: the copy's removal is asked for, and nothing is kept after
+  // it. It does not wait for the disk (the window goes at once); the copy is
+  // gone once Wait returns or this is destroyed.
   void Discard();
   // Waits for the writes asked so far (tests).
   void Wait() { writer_.Wait(); }
-  std::string TakeFailure() { return writer_.TakeFailure(); }
+  std::string TakeFailure();
+  // "" until a new run's copy has its name.
   const std::string& path() const { return path_; }
 
  private:
+  std::string dir_;
   std::string path_;
+  std::string failure_;  // of the claim, told before the writer's
+  bool claim_failed_ = false;
+  // Before the writer: let go only after its last request is done.
+  RunClaim claim_;
   BackgroundWriter writer_;
   bool on_disk_ = false;  // written, or asked to be
   bool discarded_ = false;

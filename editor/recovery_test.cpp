@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,18 +74,19 @@ TEST(RecoveryCopyBytes, AnythingElseIsNoCopy) {
 }
 
 TEST_F(RecoveryTest, WritesTheNewestStateAtMostOnceASecondAndRemovesItWhenSaved) {
-  const std::string path = (dir_ / "state/pixellary/unsaved-1.ICS").string();
-  RecoveryCopy copy(path, false);
+  RecoveryCopy copy((dir_ / "state/pixellary").string());
   const auto t0 = RecoveryCopy::Clock::time_point() + std::chrono::hours(1);
   auto encode = [](uint8_t value) { return [value] { return std::vector<uint8_t>{value}; }; };
   const auto on_disk = [&] {
     copy.Wait();
-    return Exists(path) ? ReadBytes(path) : std::vector<uint8_t>{};
+    return Exists(copy.path()) ? ReadBytes(copy.path()) : std::vector<uint8_t>{};
   };
 
   copy.Keep(false, 0, t0, encode(0));
-  EXPECT_EQ(on_disk(), std::vector<uint8_t>{}) << "nothing unsaved, nothing kept";
+  EXPECT_EQ(copy.path(), "") << "nothing unsaved, nothing kept, no name claimed";
   copy.Keep(true, 1, t0, encode(1));
+  EXPECT_EQ(std::filesystem::path(copy.path()).filename(),
+            "unsaved-" + std::to_string(::getpid()) + ".ICS");
   EXPECT_EQ(on_disk(), std::vector<uint8_t>{1});
   copy.Keep(true, 2, t0 + milliseconds(999), encode(2));
   EXPECT_EQ(on_disk(), std::vector<uint8_t>{1}) << "within the second";
@@ -93,24 +96,88 @@ TEST_F(RecoveryTest, WritesTheNewestStateAtMostOnceASecondAndRemovesItWhenSaved)
   EXPECT_EQ(on_disk(), std::vector<uint8_t>{2}) << "no change, no write";
   copy.Keep(false, 3, t0 + milliseconds(5001), encode(3));
   copy.Wait();
-  EXPECT_FALSE(Exists(path)) << "saved: the copy goes at once";
+  EXPECT_FALSE(Exists(copy.path())) << "saved: the copy goes at once";
+  EXPECT_TRUE(RecoveryCopyInUse(copy.path())) << "the name stays claimed";
   copy.Keep(true, 4, t0 + milliseconds(6001), encode(4));
   EXPECT_EQ(on_disk(), std::vector<uint8_t>{4});
   copy.Discard();
-  EXPECT_FALSE(Exists(path));
+  copy.Wait();
+  EXPECT_FALSE(Exists(copy.path()));
 }
 
-TEST_F(RecoveryTest, CopiesAreFoundNewestFirstAndANewOneTakesAFreeName) {
+TEST_F(RecoveryTest, QuitAsksForTheRemovalWithoutWaitingForTheDisk) {
+  // The writer is held inside its first write, as by a slow disk.
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  int begun = 0;
+  std::vector<std::string> done;
+  auto job = [&](const std::string&, const std::vector<uint8_t>* bytes) {
+    std::unique_lock lock(mutex);
+    ++begun;
+    opened.notify_all();
+    opened.wait(lock, [&] { return open; });
+    done.push_back(bytes != nullptr ? "write" : "remove");
+    return std::string();
+  };
+  std::string claim;
+  {
+    RecoveryCopy copy((dir_ / "s").string(), job);
+    copy.Keep(true, 1, RecoveryCopy::Clock::now(), [] { return std::vector<uint8_t>{1}; });
+    claim = ClaimPathFor(copy.path());
+    {
+      std::unique_lock lock(mutex);
+      opened.wait(lock, [&] { return begun == 1; });
+    }
+    copy.Discard();  // returns with the write still in hand
+    {
+      std::lock_guard lock(mutex);
+      EXPECT_TRUE(done.empty());
+      open = true;
+    }
+    opened.notify_all();
+  }  // the writes asked for are done before the claim goes
+  EXPECT_EQ(done, (std::vector<std::string>{"write", "remove"}));
+  EXPECT_FALSE(Exists(claim));
+}
+
+TEST_F(RecoveryTest, ANewCopyTakesANameNoRunHoldsAndNoCopyHas) {
+  const std::string dir = (dir_ / "s").string();
+  const std::string base = dir + "/unsaved-" + std::to_string(::getpid());
+  RunClaim first;
+  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &first), base + ".ICS");
+  EXPECT_TRUE(RecoveryCopyInUse(base + ".ICS"));
+  // Held by another run (another PID namespace may have our id): the next.
+  RunClaim second;
+  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &second), base + "-2.ICS");
+  // An earlier run's copy under a name: never written over.
+  WriteBytes(base + "-3.ICS", {3});
+  RunClaim third;
+  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &third), base + "-4.ICS");
+  EXPECT_FALSE(RecoveryCopyInUse(base + "-3.ICS"));
+  EXPECT_EQ(ReadBytes(base + "-3.ICS"), std::vector<uint8_t>{3});
+
+  // Claims left by ended runs go once their copy is gone; held ones stay.
+  second.Release(false);
+  third.Release(false);
+  RemoveStaleClaims(dir);
+  EXPECT_TRUE(Exists(base + ".lock"));
+  EXPECT_FALSE(Exists(base + "-2.lock"));
+  EXPECT_FALSE(Exists(base + "-4.lock"));
+  WriteBytes("file", {1});
+  RunClaim none;
+  EXPECT_EQ(ClaimNewRecoveryCopy((dir_ / "file/s").string(), &none), "") << "no directory";
+}
+
+TEST_F(RecoveryTest, CopiesAreFoundNewestFirst) {
   const std::string dir = (dir_ / "s").string();
   std::filesystem::create_directory(dir);
-  const std::string first = NewRecoveryPath(dir);
-  EXPECT_EQ(std::filesystem::path(first).filename(),
-            "unsaved-" + std::to_string(::getpid()) + ".ICS");
+  const std::string first = dir + "/unsaved-1.ICS";
+  const std::string second = dir + "/unsaved-2.ICS";
   WriteBytes(first, {1});
-  const std::string second = NewRecoveryPath(dir);
-  EXPECT_NE(second, first);
   WriteBytes(second, {2});
   WriteBytes(dir + "/notes.txt", {3});
+  WriteBytes(dir + "/unsaved-2.lock", {});
   const auto now = std::filesystem::file_time_type::clock::now();
   std::filesystem::last_write_time(first, now - std::chrono::hours(1));
   std::filesystem::last_write_time(second, now);

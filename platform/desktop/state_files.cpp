@@ -131,6 +131,11 @@ std::string WriteStateFile(const std::string& path, std::span<const uint8_t> byt
   return "";
 }
 
+std::string MakeStateDirectory(const std::string& dir) {
+  if (int error = MakeDirectories(dir); error != 0) return Failed("cannot make", dir, error);
+  return "";
+}
+
 std::string RemoveStateFile(const std::string& path) {
   if (Host().Unlink(path.c_str()) != 0 && errno != ENOENT) {
     return Failed("cannot remove", path, errno);
@@ -148,6 +153,14 @@ void RemoveStaleStateTemps(const std::string& dir) {
     const std::string digits = name.substr(dot + 1, end - dot - 1);
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     RemoveUnlessHeld(temp.path);
+  }
+}
+
+BackgroundWriter::BackgroundWriter(Job job) : job_(std::move(job)) {
+  if (!job_) {
+    job_ = [](const std::string& path, const std::vector<uint8_t>* bytes) {
+      return bytes == nullptr ? RemoveStateFile(path) : WriteStateFile(path, *bytes);
+    };
   }
 }
 
@@ -195,8 +208,7 @@ void BackgroundWriter::Work() {
     pending_ = false;
     busy_ = true;
     lock.unlock();
-    std::string failure = request.remove ? RemoveStateFile(request.path)
-                                         : WriteStateFile(request.path, request.bytes);
+    std::string failure = job_(request.path, request.remove ? nullptr : &request.bytes);
     lock.lock();
     busy_ = false;
     if (!failure.empty()) failure_ = std::move(failure);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -38,6 +39,8 @@ bool ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* 
 // a reader finds the old copy or the new one, never a part. Returns "" or
 // what failed, naming the path.
 std::string WriteStateFile(const std::string& path, std::span<const uint8_t> bytes);
+// Makes dir and its missing parents (mode 0700); "" or what failed.
+std::string MakeStateDirectory(const std::string& dir);
 // Removes the file; "" when it is gone (or never was), else what failed.
 std::string RemoveStateFile(const std::string& path);
 // Removes the temporary files in dir that WriteStateFile left when its
@@ -49,7 +52,11 @@ void RemoveStaleStateTemps(const std::string& dir);
 // yet begun is replaced by the next one, so only the newest state is written.
 class BackgroundWriter {
  public:
-  BackgroundWriter() = default;
+  // What a request does: write the bytes to path, or remove path when bytes
+  // is null; "" or what failed. WriteStateFile and RemoveStateFile unless a
+  // test puts another in place.
+  using Job = std::function<std::string(const std::string& path, const std::vector<uint8_t>* bytes)>;
+  explicit BackgroundWriter(Job job = {});
   // Finishes the request in hand, then the pending one, then stops.
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
@@ -71,6 +78,7 @@ class BackgroundWriter {
   void Submit(Request request);
   void Work();
 
+  Job job_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool pending_ = false;

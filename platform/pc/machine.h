@@ -44,6 +44,10 @@ class Machine {
   // code for a key without a character. With no keyboard it returns 0 at once.
   uint8_t ReadKey();
 
+  // The end of a run: the host's display is put away (a window goes at once,
+  // whatever the program still finishes before it ends); no display follows.
+  void CloseDisplay() { display_ = std::make_unique<NullDisplay>(); }
+
   // The host asked to close the window (its close button, Alt+F4, the window
   // manager). TakeCloseRequest is true once for each request, then cleared.
   void RequestClose() { close_requested_ = true; }
