@@ -55,7 +55,8 @@ class BackgroundWriter {
   // What a request does: write the bytes to path, or remove path when bytes
   // is null; "" or what failed. WriteStateFile and RemoveStateFile unless a
   // test puts another in place.
-  using Job = std::function<std::string(const std::string& path, const std::vector<uint8_t>* bytes)>;
+  using Job =
+      std::function<std::string(const std::string& path, const std::vector<uint8_t>* bytes)>;
   explicit BackgroundWriter(Job job = {});
   // Finishes the request in hand, then the pending one, then stops.
   ~BackgroundWriter();
