@@ -319,6 +319,44 @@ TEST_F(EditSessionTest, AnEarlierCopyIsToldAtAnOrdinaryStartAndKeptAsItIs) {
   EXPECT_EQ(bytes, EncodeRecoveryCopy(header, {}, "old"));
 }
 
+TEST_F(EditSessionTest, AStoredNameThatLeavesTheFolderIsDroppedAndTheIconStillRecovered) {
+  const std::string state = (dir_ / "state").string();
+  IcsHeader header;
+  header.width = 5;
+  header.height = 4;
+  CellArray cells{};
+  cells[CellIndex(2, 3)] = 6;
+  struct Row {
+    const char* stored;
+    bool offered;
+  };
+  for (const Row& row : {Row{"../../ab", false}, Row{"a/b", false}, Row{"..ab", true}}) {
+    ASSERT_EQ(
+        WriteStateFile(state + "/unsaved-1.ICS", EncodeRecoveryCopy(header, cells, row.stored)),
+        "");
+    std::ostringstream messages;
+    EditorStart start;
+    start.state_dir = state;
+    start.recover = true;
+    start.messages = &messages;
+    ASSERT_TRUE(PrepareEditorStart(start)) << row.stored;
+    EXPECT_EQ(messages.str(),
+              row.offered
+                  ? ""
+                  : "pixellary: the unsaved icon's name " + std::string(row.stored) +
+                        " names a file outside the current directory; no name is offered\n");
+    // Save with the name it offers: none, so nothing is written.
+    EditorRun run(kPark + "key s\nkey enter\nkey enter\n" + kPark, Adapter::kVga, start);
+    ASSERT_TRUE(run.ran_out()) << row.stored;
+    EXPECT_EQ(run.icon().cell(2, 3), 6) << row.stored;
+    EXPECT_EQ(run.icon().width(), 5) << row.stored;
+    EXPECT_EQ(run.editor().file_name, row.offered ? row.stored : "") << row.stored;
+    const std::vector<std::string> saved = {"ab.ICN", "ab.ICS", "state"};
+    EXPECT_EQ(Listing(), row.offered ? saved : std::vector<std::string>{"state"}) << row.stored;
+    for (const char* file : {"ab.ICN", "ab.ICS"}) std::filesystem::remove(file);
+  }
+}
+
 TEST_F(EditSessionTest, ACopyThatCannotBeWrittenNeverStopsTheEditor) {
   WriteBytes("blocker", {1});
   std::ostringstream messages;

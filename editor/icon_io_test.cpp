@@ -231,6 +231,63 @@ TEST_F(IconFiles, AFailedSaveNamesTheFileAndWhyThenGoesOnWithTheIconUnchanged) {
   EXPECT_EQ(ReadBytes("x.ICN").size(), kIcnHeaderSize + 422);
 }
 
+TEST_F(IconFiles, EachFailedFileIsShownUntilOneKeyOrTheRightButton) {
+  // Nothing between the end of one file's message and the next: the shot
+  // right after the first key already shows the second file's.
+  std::filesystem::create_directory("X.ICS");
+  std::filesystem::create_directory("X.ICN");
+  struct Case {
+    const char* what;
+    const char* dismiss;
+  };
+  for (const Case& c :
+       {Case{"a key", "key a\n"}, Case{"the right button", "click 226 100 right\n"}}) {
+    EditorRun run(std::string(kSettle) + "shot before\n" + Save("x", "d") + "shot ics\n" +
+                  c.dismiss + "shot icn\n" + c.dismiss + "shot after\n");
+    ASSERT_TRUE(run.ran_out()) << c.what << ": " << run.exhausted().message;
+    EXPECT_TRUE(
+        TextAt(run.shot("ics"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICS: access denied"))
+        << c.what;
+    EXPECT_TRUE(
+        TextAt(run.shot("icn"), kVGA, kVGAHi, 1, kPromptY, 15, "Cannot write x.ICN: access denied"))
+        << c.what;
+    EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << c.what;
+  }
+}
+
+TEST(NameStaysInFolder, OnlyANameWithoutASeparatorBeforeOrAfterItsDotsGo) {
+  for (const char* name : {"disk", "..x..", "a b", "a\\b", "..", "A.B"})
+    EXPECT_TRUE(NameStaysInFolder(name)) << name;
+  for (const char* name : {"../x", "../../ab", "a/b", "/", "./x", "x/"})
+    EXPECT_FALSE(NameStaysInFolder(name)) << name;
+}
+
+TEST_F(IconFiles, ASaveNameThatLeavesTheFolderIsRefusedAndNothingIsWritten) {
+  // In dir_/work, "../x" would write dir_/x.ICS.
+  std::filesystem::create_directories("work/sub");
+  std::filesystem::current_path("work");
+  for (const char* name : {"../x", "sub/x", "../../ab", "./.x"}) {
+    EditorRun run(Save("kept", "d") + kSettle + "wait 5\nshot before\n" + "key s\n" +
+                  "key backspace\nkey backspace\nkey backspace\nkey backspace\n" + "type " + name +
+                  "\nkey enter\nshot refused\nkey a\nshot after\n");
+    ASSERT_TRUE(run.ran_out()) << name << ": " << run.exhausted().message;
+    EXPECT_TRUE(TextAt(run.shot("refused"), kVGA, kVGAHi, 1, kPromptY, 15,
+                       "Cannot save " + std::string(name) + ": names a file outside this folder"))
+        << name;
+    EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << name;
+    EXPECT_EQ(run.editor().file_name, "kept") << "the name before stays";
+    EXPECT_EQ(run.display().title(), "PIXELLARY - KEPT");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"kept.ICN", "kept.ICS", "sub"})) << name;
+    EXPECT_TRUE(std::filesystem::is_empty("sub")) << name;
+    EXPECT_EQ(std::vector<std::string>(1, "work"), [] {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(".."))
+        names.push_back(e.path().filename().string());
+      return names;
+    }()) << name;
+  }
+}
+
 TEST_F(IconFiles, LoadReplacesSizeAndAllCells) {
   CellArray cells{};
   cells[CellIndex(1, 1)] = 2;
