@@ -64,7 +64,7 @@ std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim) {
   const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(::getpid());
   for (int n = 1; n < 1000; ++n) {
     const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
-    const std::string path = stem + std::string(kSuffix);
+    std::string path = stem + std::string(kSuffix);
     switch (claim->Take(stem + std::string(kClaimSuffix))) {
       case RunClaim::Outcome::kFailed: return "";
       case RunClaim::Outcome::kTaken: continue;

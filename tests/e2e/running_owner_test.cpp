@@ -106,8 +106,8 @@ class ChildRun {
     ::close(report[0]);
     return true;
   }
-  void Kill() { ::kill(killed_, SIGKILL); }
-  int Wait() {
+  void Kill() const { ::kill(killed_, SIGKILL); }
+  int Wait() const {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
