@@ -63,8 +63,8 @@ class WatchedDisplay final : public Display {
 };
 
 TEST(RunPixellary, QuitPutsTheWindowAwayWithoutWaitingForTheRecoveryCopy) {
-  // The copy's writer is held in its first write, as by a slow disk, until
-  // the window is gone.
+  // The copy's writer is held in its first request, as by a slow disk,
+  // until the window is gone.
   std::mutex mutex;
   std::condition_variable opened;
   bool open = false;
@@ -101,7 +101,10 @@ TEST(RunPixellary, QuitPutsTheWindowAwayWithoutWaitingForTheRecoveryCopy) {
   opened.notify_all();
   run.join();
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(done, (std::vector<std::string>{"write", "remove"})) << "the copy still goes";
+  // The write, unless Quit's removal took its place before it began.
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.back(), "remove") << "the copy still goes";
+  EXPECT_LE(done.size(), 2u);
   std::filesystem::remove_all(start.state_dir);
 }
 
