@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/editor_test_support.h"
-#include "platform/scripted_display.h"
+#include "platform/playback/scripted_display.h"
 
 namespace px {
 namespace {

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pending_file.h"
-#include "platform/temp_files.h"
+#include "platform/dos/pending_file.h"
+#include "platform/dos/temp_files.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
