@@ -153,9 +153,16 @@ std::string IconNameFor(const std::string& given, std::string* reason) {
   const std::string upper = UpperCase(name);
   if (upper.ends_with(".PNG")) name.resize(name.size() - 4);
   name = StripChar(name, 'A', '.');
+  // The icon is a file of the output folder: a name that is a path (with
+  // its dots removed, "../x" is "/x") is refused.
+  if (name.find_first_of("/\\") != std::string::npos) {
+    *reason = "the name \"" + name + "\" is a path, not a file name in the output folder" +
+              std::string(kNameRule);
+    return {};
+  }
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || byte < 32 || byte == 127) {
+    if (byte < 32 || byte == 127) {
       *reason =
           "the name \"" + name + "\" holds a character a file name cannot" + std::string(kNameRule);
       return {};

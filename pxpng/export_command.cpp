@@ -1,12 +1,7 @@
 #include "pxpng/export_command.h"
 
-#include <algorithm>
-#include <set>
-
 #include "platform/codecs/png_writer.h"
-#include "platform/dos/dos_error.h"
-#include "platform/dos/file_batch.h"
-#include "screenkit/text/text.h"
+#include "pxpng/output_batch.h"
 
 namespace px {
 namespace {
@@ -47,60 +42,13 @@ std::vector<uint8_t> EncodeIconPng(const IconPicture& icon, int scale) {
   });
 }
 
-namespace {
-
-// The PNG files written and not yet in place: a group of them is flushed to
-// the disk and renamed over its targets together.
-class Outputs {
- public:
-  explicit Outputs(PngReport& report) : report_(report) {}
-  ~Outputs() { Commit(); }
-  Outputs(const Outputs&) = delete;
-  Outputs& operator=(const Outputs&) = delete;
-
-  // False when an icon of this run went to that file already (names are
-  // matched without regard to case, as the file services find them).
-  bool Claim(const std::string& path) { return claimed_.insert(UpperCase(path)).second; }
-
-  void Write(const std::string& path, std::span<const uint8_t> png) {
-    PendingFile* file = nullptr;
-    int error = batch_.Begin(path, &file);
-    if (error == kDosOk) error = file->file().WriteExact(png);
-    if (error == kDosOk) error = batch_.Finish();
-    if (error != kDosOk) return report_.WriteFault(path, error, "cannot be written");
-    pending_.push_back(path);
-    if (pending_.size() >= kFilesPerCommit) Commit();
-  }
-
-  void Commit() {
-    std::string failed;
-    const int error = batch_.Commit(&failed);
-    if (error != kDosOk) {
-      // The files before the one that failed are in place, the rest are not;
-      // the failure names the target as resolved, perhaps in another case.
-      bool after = false;
-      for (const std::string& path : pending_) {
-        after = after || UpperCase(path) == UpperCase(failed);
-        if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(error));
-      }
-    }
-    pending_.clear();
-  }
-
- private:
-  static constexpr size_t kFilesPerCommit = 64;
-
-  PngReport& report_;
-  FileBatch batch_;
-  std::vector<std::string> pending_;
-  std::set<std::string> claimed_;
-};
-
-}  // namespace
-
 int RunExport(const PngOptions& options, PngStreams& streams) {
   PngReport report(streams, "Exporting", options.files.size());
-  Outputs outputs(report);
+  if (std::string fault = PrepareOutputFolder(options.out_dir); !fault.empty()) {
+    report.Fault(options.out_dir, fault);
+    return report.ExitCode();
+  }
+  OutputBatch outputs(report);
   size_t done = 0;
   for (const std::string& file : options.files) {
     ReadIcons(

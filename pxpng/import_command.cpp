@@ -1,6 +1,5 @@
 #include "pxpng/import_command.h"
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -8,6 +7,7 @@
 #include "iconfile/picture_icon.h"
 #include "pxpng/export_command.h"
 #include "pxpng/icon_source.h"
+#include "pxpng/output_batch.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -25,8 +25,12 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
   const Adapter adapter = options.adapter.value_or(Adapter::kVga);
   const DetectedMode best = DetectAdapter(adapter);
   const ModeInfo& icn_mode = *FindMode(best.driver, best.mode);
+  if (std::string fault = PrepareOutputFolder(options.out_dir); !fault.empty()) {
+    report.Fault(options.out_dir, fault);
+    return report.ExitCode();
+  }
   // Two pictures of one name would make one icon: the first one stays.
-  std::set<std::string> made;
+  OutputBatch outputs(report);
   size_t done = 0;
   for (const std::string& file : options.files) {
     report.Progress(++done);
@@ -38,7 +42,7 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
     }
     const std::string ics_path = PathIn(options.out_dir, name + ".ICS");
     const std::string icn_path = PathIn(options.out_dir, name + ".ICN");
-    if (made.contains(UpperCase(ics_path))) {
+    if (!outputs.Claim(ics_path)) {
       report.Fault(file, ics_path + " is made already from a picture of the same name");
       continue;
     }
@@ -64,12 +68,10 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
       report.Note(file + ": " + std::to_string(icon.changed) + " pixel" +
                   (icon.changed == 1 ? "" : "s") + " changed to the nearest of the 16 colours");
     }
-    if (DosResult written = WriteIcsFile(ics_path, icon.header, icon.cells); !written.ok()) {
-      report.WriteFault(ics_path, written.error(), "cannot be written");
-      continue;
-    }
-    made.insert(UpperCase(ics_path));
-    if (!options.icn) continue;
+    const auto head = icon.header.Serialize();
+    std::vector<uint8_t> ics(head.begin(), head.end());
+    ics.insert(ics.end(), icon.cells.begin(), icon.cells.end());
+    if (!outputs.Write(ics_path, ics) || !options.icn) continue;
     IcnHeader icn;
     icn.width = icon.header.width;
     icn.height = icon.header.height;
@@ -77,10 +79,12 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
     icn.description.set(description);
     const std::vector<uint8_t> block = IcnImageOfCells(icn_mode, icon.header, icon.cells);
     icn.image_size = static_cast<uint32_t>(block.size());
-    if (DosResult written = WriteIcnFile(icn_path, icn, block); !written.ok()) {
-      report.WriteFault(icn_path, written.error(), "cannot be written (" + ics_path + " is)");
-    }
+    const auto icn_head = icn.Serialize();
+    std::vector<uint8_t> icn_bytes(icn_head.begin(), icn_head.end());
+    icn_bytes.insert(icn_bytes.end(), block.begin(), block.end());
+    outputs.Write(icn_path, icn_bytes);
   }
+  outputs.Commit();
   return report.ExitCode();
 }
 

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/desktop/progress_line.h"
+#include "platform/dos/temp_files.h"
 #include "pxpng/pxpng.h"
 
 int main(int argc, char** argv) {
+  // An interrupt removes the run's temporary files, then ends it by that signal.
+  px::InstallInterruptHandlers();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   px::PngStreams streams{std::cout, std::cerr, px::StandardErrorIsTerminal()};
   return px::RunPxpng(args, streams);

@@ -1,0 +1,74 @@
+#include "pxpng/output_batch.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/temp_files.h"
+#include "pxpng/icon_source.h"
+#include "screenkit/text/text.h"
+
+namespace px {
+namespace {
+
+// Each file of a batch holds a descriptor until the commit: a batch takes at
+// most half of the open-file limit, and stays within the temporary files an
+// interrupt removes.
+constexpr size_t kMostFilesPerCommit = 200;
+
+size_t FilesPerCommit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMostFilesPerCommit;
+  }
+  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 1, kMostFilesPerCommit);
+}
+
+}  // namespace
+
+std::string PrepareOutputFolder(const std::string& dir) {
+  struct stat st {};
+  if (!dir.empty() && ::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    return "is not a folder (--out names the folder the files go to)";
+  }
+  RemoveStaleTempFiles(dir);
+  return {};
+}
+
+OutputBatch::OutputBatch(PngReport& report)
+    : report_(report), files_per_commit_(FilesPerCommit()) {}
+
+bool OutputBatch::Claim(const std::string& path) { return claimed_.insert(UpperCase(path)).second; }
+
+bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes) {
+  PendingFile* file = nullptr;
+  int error = batch_.Begin(path, &file);
+  if (error == kDosOk) error = file->file().WriteExact(bytes);
+  if (error == kDosOk) error = batch_.Finish();
+  if (error != kDosOk) {
+    report_.WriteFault(path, error, "cannot be written");
+    return false;
+  }
+  pending_.push_back(path);
+  if (pending_.size() >= files_per_commit_) Commit();
+  return true;
+}
+
+void OutputBatch::Commit() {
+  std::string failed;
+  const int error = batch_.Commit(&failed);
+  if (error != kDosOk) {
+    // The files before the one that failed are in place, the rest are not;
+    // the failure names the target as resolved, perhaps in another case.
+    bool after = false;
+    for (const std::string& path : pending_) {
+      after = after || UpperCase(path) == UpperCase(failed);
+      if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(error));
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace px
