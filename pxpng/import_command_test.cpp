@@ -129,7 +129,9 @@ TEST(IconNameFor, TakesThePngsNameWithoutDotsUpToEightCharacters) {
       {"ABCDEFGHI.png", "the name \"ABCDEFGHI\" is 9 characters long"},
       {"toolongname", "the name \"toolongname\" is 11 characters long"},
       {".png", "no name to give the icon"},
-      {"a/b", "the name \"a/b\" holds a character a file name cannot"},
+      {"a/b", "the name \"a/b\" is a path, not a file name in the output folder"},
+      {"../up.png", "the name \"/up\" is a path, not a file name in the output folder"},
+      {"a\\b", "the name \"a\\b\" is a path, not a file name in the output folder"},
       {"tab\t", "the name \"tab\t\" holds a character a file name cannot"},
   };
   for (const auto& [given, says] : bad) {

@@ -1,6 +1,7 @@
 #include "platform/codecs/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -14,14 +15,15 @@ namespace {
 // object with a destructor lives in the frame that libpng's error jump leaves.
 struct EncodeJob {
   const IndexedPicture* picture;
-  const PngRowSource* rows;
+  std::vector<uint8_t> pixels;  // every row, one index a byte
   std::vector<png_color> palette;
   std::vector<png_text> texts;
   std::vector<uint8_t> row;
   std::vector<uint8_t> out;
   size_t zbuffer_bytes = 0;
+  int level = Z_BEST_COMPRESSION;
   int mem_level = 8;
-  bool index_past_palette = false;
+  int strategy = Z_DEFAULT_STRATEGY;
 };
 
 void AppendBytes(png_structp png, png_bytep data, size_t length) {
@@ -36,8 +38,7 @@ void NoFlush(png_structp /*png*/) {}
 void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // libpng reports an error by a long jump back to the setjmp below; only plain
-// values live in this frame. False on a libpng error or a pixel past the
-// palette.
+// values live in this frame. False on a libpng error.
 bool RunEncoder(png_structp png, png_infop info, EncodeJob* job) {
   if (setjmp(png_jmpbuf(png))) return false;
   const IndexedPicture& picture = *job->picture;
@@ -52,19 +53,17 @@ bool RunEncoder(png_structp png, png_infop info, EncodeJob* job) {
   // Palette indexes compress best unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_buffer_size(png, job->zbuffer_bytes);
+  png_set_compression_level(png, job->level);
   png_set_compression_mem_level(png, job->mem_level);
+  png_set_compression_strategy(png, job->strategy);
   png_write_info(png, info);
   // One index a byte in the rows given; libpng packs them to the bit depth.
   if (picture.bit_depth < 8) png_set_packing(png);
-  const size_t palette_size = job->palette.size();
+  const size_t width = job->row.size();
   for (int y = 0; y < picture.height; ++y) {
-    (*job->rows)(y, job->row.data());
-    for (uint8_t index : job->row) {
-      if (index >= palette_size) {
-        job->index_past_palette = true;
-        return false;
-      }
-    }
+    // libpng packs the row in place.
+    std::copy_n(job->pixels.begin() + static_cast<std::ptrdiff_t>(y * width), width,
+                job->row.begin());
     png_write_row(png, job->row.data());
   }
   png_write_end(png, info);
@@ -89,7 +88,17 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRo
   }
   EncodeJob job;
   job.picture = &picture;
-  job.rows = &rows;
+  // Each row asked for once; the encodings below all read them here.
+  const size_t width = static_cast<size_t>(picture.width);
+  job.pixels.resize(width * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    uint8_t* row = job.pixels.data() + y * width;
+    rows(y, row);
+    if (std::any_of(row, row + width,
+                    [&](uint8_t index) { return index >= picture.palette.size(); })) {
+      return {};
+    }
+  }
   for (uint32_t rgb : picture.palette) {
     job.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                            static_cast<png_byte>(rgb)});
@@ -107,18 +116,38 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRo
   const size_t raw_bytes =
       (static_cast<size_t>(picture.width) * depth / 8 + 2) * static_cast<size_t>(picture.height);
   job.zbuffer_bytes = std::clamp<size_t>(raw_bytes, 1024, size_t{1} << 20);
-  // zlib's match tables in proportion to the picture: an icon needs a few
-  // KB, not the 256 KB of the default.
-  job.mem_level = raw_bytes <= 4096 ? 2 : raw_bytes <= 65536 ? 5 : 8;
 
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  const bool done = info != nullptr && RunEncoder(png, info, &job);
-  png_destroy_write_struct(&png, &info);
-  if (!done) return {};
-  return std::move(job.out);
+  // The fewest bytes of a few zlib settings: no one level, size of match
+  // tables or strategy gives the fewest for every picture (level 9 is not
+  // always below 6; small tables often win on small pictures).
+  struct Setting {
+    int level;
+    int mem_level;
+    int strategy;
+  };
+  static constexpr Setting kSettings[] = {
+      {9, 8, Z_DEFAULT_STRATEGY}, {9, 3, Z_DEFAULT_STRATEGY}, {9, 1, Z_DEFAULT_STRATEGY},
+      {6, 1, Z_DEFAULT_STRATEGY}, {6, 3, Z_DEFAULT_STRATEGY}, {6, 8, Z_DEFAULT_STRATEGY},
+      {9, 1, Z_FILTERED},         {9, 8, Z_FILTERED}};
+  std::vector<uint8_t> best;
+  // A picture of megabytes (a large sheet) takes the first only.
+  const size_t tries = raw_bytes > (size_t{4} << 20) ? 1 : std::size(kSettings);
+  for (size_t t = 0; t < tries; ++t) {
+    const Setting& setting = kSettings[t];
+    job.level = setting.level;
+    job.mem_level = setting.mem_level;
+    job.strategy = setting.strategy;
+    job.out.clear();
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+    if (png == nullptr) return {};
+    png_infop info = png_create_info_struct(png);
+    const bool done = info != nullptr && RunEncoder(png, info, &job);
+    png_destroy_write_struct(&png, &info);
+    if (!done) return {};
+    if (best.empty() || job.out.size() < best.size()) best.swap(job.out);
+  }
+  return best;
 }
 
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
