@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,46 @@ TEST(PngReader, RefusesBrokenAndHugeFilesWithTheReason) {
     EXPECT_TRUE(read.picture.rgba.empty());
   }
   EXPECT_EQ(DecodePng(good, kSide).error, "");
+}
+
+// The picture's scanlines and then extra zero bytes, compressed as one
+// zlib stream and cut into IDAT chunks of at most chunk bytes.
+PngBytes WithExtraData(int width, int height, bool interlaced, size_t extra, size_t chunk) {
+  const auto grey = [](int x, int y, int) { return static_cast<uint16_t>((x + y) & 0xFF); };
+  PngBytes raw = PngScanlines(width, height, 8, 0, interlaced, grey);
+  raw.resize(raw.size() + extra, 0);
+  uLongf size = compressBound(raw.size());
+  PngBytes packed(size);
+  compress2(packed.data(), &size, raw.data(), raw.size(), 9);
+  packed.resize(size);
+  std::vector<PngBytes> chunks = {PngIhdr(width, height, 8, 0, interlaced)};
+  for (size_t at = 0; at < packed.size(); at += chunk) {
+    const size_t n = std::min(chunk, packed.size() - at);
+    chunks.push_back(PngChunk("IDAT", PngBytes(packed.begin() + at, packed.begin() + at + n)));
+  }
+  return PngFile(chunks);
+}
+
+TEST(PngReader, RefusesImageDataThatGoesOnPastThePicture) {
+  struct Case {
+    const char* what;
+    PngBytes png;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"exact, in one chunk", WithExtraData(40, 30, false, 0, 1 << 20), false},
+      {"exact, a byte a chunk", WithExtraData(40, 30, false, 0, 1), false},
+      {"exact, interlaced", WithExtraData(13, 11, true, 0, 64), false},
+      {"one byte more", WithExtraData(40, 30, false, 1, 1 << 20), true},
+      {"one byte more, interlaced", WithExtraData(13, 11, true, 1, 64), true},
+      // 64 MB of zeros behind a 4 x 4 picture, in chunks below libpng's limit.
+      {"a bomb", WithExtraData(4, 4, false, size_t{64} << 20, 4096), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PngReadResult read = DecodePng(c.png, kSide);
+    EXPECT_EQ(read.error, c.refused ? "the image data goes on past the picture" : "");
+  }
 }
 
 class PngReaderFile : public TempDirTest {};

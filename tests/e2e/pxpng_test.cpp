@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -451,6 +452,63 @@ TEST_F(PxpngTest, ExportRefusesAMemberNameThatLeavesTheDirectoryOrWasWrittenAlre
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DUP.png", "LAST.png"}));
   EXPECT_EQ(Magick("out/DUP.png").description, "first");
+}
+
+TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingIsWritten) {
+  std::filesystem::create_directories("in/work");
+  WriteBytes("in/A.ICS", IcsFile(3, 2, "A", Pattern));
+  ASSERT_EQ(RunPxpng({"export", "--out=in", "in/A.ICS"}).exit_code, 0);
+  const Bytes png = ReadBytes("in/A.png");
+  WriteBytes("in/work/a\\b.png", png);
+  WriteBytes("in/work/file", {'x'});
+  // A 4 x 4 picture whose image data inflates to 64 MB more.
+  Bytes raw = testing::PngScanlines(4, 4, 8, 3, false, [](int, int, int) { return uint16_t{1}; });
+  raw.resize(raw.size() + (size_t{64} << 20), 0);
+  uLongf size = compressBound(raw.size());
+  Bytes packed(size);
+  compress2(packed.data(), &size, raw.data(), raw.size(), 9);
+  packed.resize(size);
+  WriteBytes("in/work/bomb.png",
+             testing::PngFile({testing::PngIhdr(4, 4, 8, 3), testing::PngPalette({0, 0xAA}),
+                               testing::PngChunk("IDAT", packed)}));
+  const std::string path_name =
+      "\" is a path; an icon's name is a file name in the output folder\n";
+  const std::string not_folder = ": is not a folder (--out names the folder the files go to)\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"import", "--name=../x", "../A.png"}, "pxpng: ../A.png: the name \"/x" + path_name},
+      {{"import", "--name=../../x.y", "../A.png"}, "pxpng: ../A.png: the name \"//xy" + path_name},
+      {{"import", "--name=sub/x", "../A.png"}, "pxpng: ../A.png: the name \"sub/x" + path_name},
+      {{"import", "a\\b.png"}, "pxpng: a\\b.png: the name \"a\\b" + path_name},
+      {{"import", "bomb.png"}, "pxpng: bomb.png: the image data goes on past the picture\n"},
+      {{"import", "--out=file", "../A.png"}, "pxpng: file" + not_folder},
+      {{"export", "--out=file", "../A.ICS"}, "pxpng: file" + not_folder},
+  };
+  const auto listing = [](const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      names.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing(".");
+  std::filesystem::current_path("in/work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const Outcome run = RunPxpng(c.args);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(listing("../.."), before);
+    EXPECT_FALSE(std::filesystem::exists("/x.ICS"));
+    EXPECT_FALSE(std::filesystem::exists("/xy.ICS"));
+  }
+  std::filesystem::current_path("../..");
+  EXPECT_EQ(listing("."), before);
+  EXPECT_EQ(ReadBytes("in/work/file"), Bytes{'x'});
 }
 
 TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
