@@ -1,7 +1,8 @@
 // pxvault -a, -d and -x and reglyph interrupted with SIGINT or SIGTERM at
-// random moments of their run: each ends at once by that signal (or had
-// finished), leaves the old or the new state of every file, and leaves no
-// temporary file behind.
+// random moments of their run, and pxpng export and import with SIGINT,
+// SIGTERM or SIGHUP: each ends at once by that signal (or had finished),
+// leaves the old or the new state of every file, and leaves no temporary
+// file behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -189,6 +190,111 @@ TEST_F(InterruptTest, OldOrNewAndNoTemporaryFileAfterAnInterruptAtAnyMoment) {
   RecordProperty("finished", finished);
   RecordProperty("interrupted", interrupted);
   EXPECT_GT(interrupted, 0) << "no moment fell inside a run";
+}
+
+constexpr int kPngFiles = 5000;
+
+// pxpng over 5,000 small icons, interrupted by each signal at a random
+// moment; then killed outright, and a second run that finishes and leaves
+// every file whole and no temporary file (the killed run's are swept).
+// The files are kept in memory (/dev/shm) where there is one: what is
+// tested is the run's ending, not the disk's flushes.
+class PxpngInterruptTest : public px::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    if (!std::filesystem::is_directory("/dev/shm")) return;
+    memory_ = "/dev/shm/px_pxpng_interrupt_" + std::to_string(::getpid());
+    std::filesystem::create_directories(memory_);
+    std::filesystem::current_path(memory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(dir_);
+    if (!memory_.empty()) std::filesystem::remove_all(memory_);
+    TempDirTest::TearDown();
+  }
+
+  static std::vector<std::string> Temporaries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".pxtmp")) names.push_back(name);
+    }
+    return names;
+  }
+  static std::map<std::string, Bytes> Files(const std::string& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+  }
+
+  std::string memory_;
+};
+
+TEST_F(PxpngInterruptTest, EachSignalEndsItWithWholeFilesAndNoTemporaryFileThenARunFinishes) {
+  std::filesystem::create_directories("ics");
+  std::filesystem::create_directories("png");
+  Bytes ics(2530, 0);
+  ics[0] = 4;  // width, 16-bit
+  ics[2] = 3;  // height, 16-bit
+  std::vector<std::string> ics_args = {"export", "--out=png"};
+  std::vector<std::string> png_args = {"import", "--out=back"};
+  for (int i = 0; i < kPngFiles; ++i) {
+    const std::string name = "I" + std::to_string(i);
+    for (int cell = 0; cell < 12; ++cell) ics[30 + (cell / 3) * 50 + cell % 3] = (i >> cell) & 15;
+    WriteBytes("ics/" + name + ".ICS", ics);
+    ics_args.push_back("ics/" + name + ".ICS");
+    png_args.push_back("png/" + name + ".png");
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+  } subjects[] = {{"export", ics_args, "png"}, {"import", png_args, "back"}};
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  for (const auto& subject : subjects) {
+    SCOPED_TRACE(subject.name);
+    std::filesystem::create_directories(subject.out);
+    const auto start = Clock::now();
+    ASSERT_EQ(Wait(Spawn("pxpng", subject.args)), 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    const auto made = Files(subject.out);
+    ASSERT_EQ(made.size(), static_cast<size_t>(kPngFiles));
+    std::uniform_int_distribution<long> moment(0, length.count() * 9 / 10);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+      const auto delay = std::chrono::microseconds(moment(random));
+      SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " +
+                   std::to_string(delay.count()) + " us");
+      std::filesystem::remove_all(subject.out);
+      std::filesystem::create_directories(subject.out);
+      const pid_t pid = Spawn("pxpng", subject.args);
+      ASSERT_GT(pid, 0);
+      std::this_thread::sleep_for(delay);
+      ::kill(pid, signal_number);
+      const int status = Wait(pid);
+      EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+                  (WIFSIGNALED(status) && WTERMSIG(status) == signal_number))
+          << "status " << status;
+      // Every file in place is whole; a kill may leave temporary files, an
+      // interrupt none.
+      for (const auto& [name, bytes] : Files(subject.out)) {
+        if (name.ends_with(".pxtmp")) continue;
+        EXPECT_TRUE(made.contains(name) && made.at(name) == bytes) << name;
+      }
+      if (signal_number != SIGKILL) {
+        EXPECT_EQ(Temporaries(subject.out), std::vector<std::string>{});
+      }
+    }
+    // After the kill: a second run finishes, every file whole, the killed
+    // run's temporary files gone.
+    ASSERT_EQ(Wait(Spawn("pxpng", subject.args)), 0);
+    EXPECT_EQ(Files(subject.out), made);
+  }
 }
 
 }  // namespace
