@@ -241,8 +241,11 @@ void ReadIcons(const std::string& file, std::optional<Adapter> adapter, const Ic
                const FaultSink& on_fault, const CountSink& on_count) {
   DosFile in;
   if (int error = in.OpenRead(file); error != kDosOk) return on_fault(file, DosErrorText(error));
-  uint64_t size = 0;
-  if (int error = in.Size(&size); error != kDosOk) return on_fault(file, DosErrorText(error));
+  // A regular file's size is the one its open found.
+  uint64_t size = in.opened_size();
+  if (int error = in.regular() ? kDosOk : in.Size(&size); error != kDosOk) {
+    return on_fault(file, DosErrorText(error));
+  }
   Input input(in, size);
   // An ICS or ICN file whole, with one byte more to tell one that is too large.
   constexpr size_t kSmallFile = kIcnHeaderSize + kMemberSizeLimit;

@@ -19,7 +19,7 @@ FileBatch::FileBatch() : pid_(::getpid()) {}
 
 FileBatch::~FileBatch() = default;
 
-std::string FileBatch::Resolve(std::string_view target) {
+std::string FileBatch::Resolve(std::string_view target, bool* listed) {
   auto [dir, base] = SplitPath(target);
   auto [listing, fresh] = listings_.try_emplace(dir);
   if (fresh) {
@@ -33,6 +33,7 @@ std::string FileBatch::Resolve(std::string_view target) {
     }
   }
   auto [at, added] = listing->second.try_emplace(AsciiUpperCase(base), base);
+  if (listed != nullptr) *listed = !added;
   // An exact match wins over one of another case.
   if (!added && at->second != base && Exists(dir + base)) return dir + base;
   return dir + at->second;
@@ -40,12 +41,16 @@ std::string FileBatch::Resolve(std::string_view target) {
 
 int FileBatch::Begin(std::string_view target, PendingFile** file) {
   auto pending = std::make_unique<PendingFile>();
-  std::string resolved = Resolve(target);
+  bool listed = true;
+  std::string resolved = Resolve(target, &listed);
   // Each file of the batch has a temporary name of its own, even when two
   // files of the batch have one target.
   std::string temp =
       TempFileName(SplitPath(resolved).second, pid_, static_cast<long>(files_.size()));
-  if (int error = pending->BeginResolved(std::move(resolved), temp); error != kDosOk) return error;
+  // A name the listing did not hold needs no look at its target.
+  const int error = listed ? pending->BeginResolved(std::move(resolved), temp)
+                           : pending->BeginAbsent(std::move(resolved), temp);
+  if (error != kDosOk) return error;
   files_.push_back(std::move(pending));
   *file = files_.back().get();
   return kDosOk;

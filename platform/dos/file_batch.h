@@ -37,9 +37,12 @@ class FileBatch {
   // The file target names, as Begin resolves it: a name of its directory
   // listing that matches without regard to case (an exact match wins), else
   // target as given. The listing is read once and learns each file begun.
-  std::string Resolve(std::string_view target);
+  std::string Resolve(std::string_view target) { return Resolve(target, nullptr); }
 
  private:
+  // *listed, when given: whether the listing held the name before.
+  std::string Resolve(std::string_view target, bool* listed);
+
   std::vector<std::unique_ptr<PendingFile>> files_;
   FileSync sync_;
   int pid_;

@@ -60,6 +60,18 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
     // DOS cannot create over a read-only file.
     if (ReadOnly(st)) return kDosAccessDenied;
   }
+  return CreateTemp(temp_name, replacing ? &st : nullptr);
+}
+
+int PendingFile::BeginAbsent(std::string target, std::string_view temp_name) {
+  Abandon();
+  target_ = std::move(target);
+  if (SplitPath(target_).second.empty()) return kDosPathNotFound;
+  return CreateTemp(temp_name, nullptr);
+}
+
+int PendingFile::CreateTemp(std::string_view temp_name, const struct stat* replaced) {
+  auto [dir, base] = SplitPath(target_);
   temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
   // Registered before it exists, so no moment has it on disk unregistered.
   guard_ = TempFileGuard(temp_);
@@ -69,7 +81,7 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
     return error;
   }
   // The new file takes the place of the old one with its owner and mode.
-  if (replacing) file_.KeepAccessOf(st.st_uid, st.st_gid, st.st_mode);
+  if (replaced != nullptr) file_.KeepAccessOf(replaced->st_uid, replaced->st_gid, replaced->st_mode);
   return kDosOk;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +32,10 @@ class PendingFile {
   [[nodiscard]] int Begin(std::string_view target, std::string_view temp_name = {});
   // As Begin, for a target the caller has already resolved.
   [[nodiscard]] int BeginResolved(std::string target, std::string_view temp_name = {});
+  // As BeginResolved, for a target that a listing of its directory did not
+  // hold: the target is not looked at (the rename puts the file in its place
+  // whatever came there since, and follows no link).
+  [[nodiscard]] int BeginAbsent(std::string target, std::string_view temp_name);
   DosFile& file() { return file_; }
   // Flushes to the disk, closes and renames over the target, then flushes the
   // directory. With replace false the target must not exist: kDosFileExists
@@ -45,6 +51,10 @@ class PendingFile {
   const std::string& target() const { return target_; }
 
  private:
+  // Creates the temporary file beside the target; replaced, when given, is
+  // the target's status, whose owner and mode the new file takes.
+  [[nodiscard]] int CreateTemp(std::string_view temp_name, const struct stat* replaced);
+
   DosFile file_;
   std::string target_;
   std::string temp_;
