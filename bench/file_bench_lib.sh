@@ -146,3 +146,26 @@ bench_conditions() {  # DIR
   echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), kernel $(uname -r)"
   echo "disk of $1: $(df -T "$1" | awk 'NR == 2 { print $2 " on " $1 }')"
 }
+
+# The ratio A / B of each round's two times (the runs of one round are
+# interleaved): "min median max".
+bench_round_ratios() {  # NAME_A NAME_B
+  # shellcheck disable=SC2086
+  paste <(printf '%s\n' ${bench_times[$1]}) <(printf '%s\n' ${bench_times[$2]}) |
+    awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.2f %.2f %.2f", v[1], m, v[NR] }'
+}
+
+# A report line of round ratios: TITLE, A, B, and the median ratio's target
+# (RELATION "<=" or ">=" and a number): min, median and max of A / B.
+bench_round_ratio_line() {  # TITLE NAME_A NAME_B RELATION TARGET
+  bench_ran "$2" && bench_ran "$3" || return 0
+  awk -v t="$1" -v r="$(bench_round_ratios "$2" "$3")" -v a="$(bench_median "$2")" \
+      -v b="$(bench_median "$3")" -v rel="$4" -v target="$5" 'BEGIN {
+    split(r, v, " ")
+    ok = (rel == "<=") ? v[2] <= target : v[2] >= target
+    printf "%-40s %9.2f / %9.2f ms  ratio min %5.2f median %5.2f max %5.2f  (target %s %s) %s\n",
+      t, a, b, v[1], v[2], v[3], rel, target, ok ? "ok" : "MISSED"
+  }'
+}

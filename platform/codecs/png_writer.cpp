@@ -23,7 +23,6 @@ struct EncodeJob {
   size_t zbuffer_bytes = 0;
   int level = Z_BEST_COMPRESSION;
   int mem_level = 8;
-  int strategy = Z_DEFAULT_STRATEGY;
 };
 
 void AppendBytes(png_structp png, png_bytep data, size_t length) {
@@ -55,7 +54,6 @@ bool RunEncoder(png_structp png, png_infop info, EncodeJob* job) {
   png_set_compression_buffer_size(png, job->zbuffer_bytes);
   png_set_compression_level(png, job->level);
   png_set_compression_mem_level(png, job->mem_level);
-  png_set_compression_strategy(png, job->strategy);
   png_write_info(png, info);
   // One index a byte in the rows given; libpng packs them to the bit depth.
   if (picture.bit_depth < 8) png_set_packing(png);
@@ -117,26 +115,25 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRo
       (static_cast<size_t>(picture.width) * depth / 8 + 2) * static_cast<size_t>(picture.height);
   job.zbuffer_bytes = std::clamp<size_t>(raw_bytes, 1024, size_t{1} << 20);
 
-  // The fewest bytes of a few zlib settings: no one level, size of match
-  // tables or strategy gives the fewest for every picture (level 9 is not
-  // always below 6; small tables often win on small pictures).
+  // The fewer bytes of zlib's best level with match tables that hold the
+  // whole picture (up to its usual size) and with its smallest, which often
+  // win on small pictures. (Six more settings, levels 6 and 9 and the
+  // filtered strategy, saved under 1 % on varied icons for four times the
+  // work.)
+  int whole = 1;
+  while (whole < 8 && (size_t{1} << (whole + 6)) < raw_bytes) ++whole;
   struct Setting {
     int level;
     int mem_level;
-    int strategy;
   };
-  static constexpr Setting kSettings[] = {
-      {9, 8, Z_DEFAULT_STRATEGY}, {9, 3, Z_DEFAULT_STRATEGY}, {9, 1, Z_DEFAULT_STRATEGY},
-      {6, 1, Z_DEFAULT_STRATEGY}, {6, 3, Z_DEFAULT_STRATEGY}, {6, 8, Z_DEFAULT_STRATEGY},
-      {9, 1, Z_FILTERED},         {9, 8, Z_FILTERED}};
+  const Setting kSettings[] = {{Z_BEST_COMPRESSION, whole}, {Z_BEST_COMPRESSION, 1}};
   std::vector<uint8_t> best;
   // A picture of megabytes (a large sheet) takes the first only.
-  const size_t tries = raw_bytes > (size_t{4} << 20) ? 1 : std::size(kSettings);
+  const size_t tries = raw_bytes > (size_t{4} << 20) || whole == 1 ? 1 : std::size(kSettings);
   for (size_t t = 0; t < tries; ++t) {
     const Setting& setting = kSettings[t];
     job.level = setting.level;
     job.mem_level = setting.mem_level;
-    job.strategy = setting.strategy;
     job.out.clear();
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
