@@ -21,12 +21,12 @@ static const unsigned kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0x
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct buffer {
-  unsigned char *data;
+  unsigned char* data;
   size_t size, room;
 };
 
 static void append(png_structp png, png_bytep data, size_t length) {
-  struct buffer *out = png_get_io_ptr(png);
+  struct buffer* out = png_get_io_ptr(png);
   if (out->size + length > out->room) {
     out->room = (out->size + length) * 2;
     out->data = realloc(out->data, out->room);
@@ -37,7 +37,7 @@ static void append(png_structp png, png_bytep data, size_t length) {
 
 static void no_flush(png_structp png) { (void)png; }
 
-static int encode(const unsigned char *ics, const char *name, struct buffer *out) {
+static int encode(const unsigned char* ics, const char* name, struct buffer* out) {
   const int width = ics[0] | ics[1] << 8, height = ics[2] | ics[3] << 8;
   if (width < 2 || width > 50 || height < 2 || height > 50) return -1;
   char description[26] = {0};
@@ -62,7 +62,7 @@ static int encode(const unsigned char *ics, const char *name, struct buffer *out
   memset(texts, 0, sizeof texts);
   texts[0].compression = texts[1].compression = PNG_TEXT_COMPRESSION_NONE;
   texts[0].key = "Title";
-  texts[0].text = (char *)name;
+  texts[0].text = (char*)name;
   texts[0].text_length = strlen(name);
   texts[1].key = "Description";
   texts[1].text = description;
@@ -82,9 +82,9 @@ static int encode(const unsigned char *ics, const char *name, struct buffer *out
   return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const char *dir = argv[1];
+  const char* dir = argv[1];
   struct buffer out = {0};
   int failed = 0;
   for (int i = 2; i < argc; ++i) {
@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
       continue;
     }
     close(fd);
-    const char *base = strrchr(argv[i], '/');
+    const char* base = strrchr(argv[i], '/');
     base = base ? base + 1 : argv[i];
     char name[256], target[4096], temp[4096];
     snprintf(name, sizeof name, "%.*s", (int)(strcspn(base, ".")), base);

@@ -70,7 +70,9 @@ uint64_t InflatedSize(const uint8_t* ihdr) {
   const int colour_type = ihdr[9];
   const int channels = colour_type == 2 ? 3 : colour_type == 4 ? 2 : colour_type == 6 ? 4 : 1;
   const uint64_t bits = static_cast<uint64_t>(depth) * channels;
-  const auto rows = [&](uint64_t w, uint64_t h) { return w == 0 ? 0 : h * (1 + (w * bits + 7) / 8); };
+  const auto rows = [&](uint64_t w, uint64_t h) {
+    return w == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+  };
   if (ihdr[12] == 0) return rows(width, height);
   // Adam7: each pass's first column and row, and its steps.
   static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},

@@ -15,10 +15,10 @@ namespace px {
 struct RgbaPicture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;        // width * height * 4: red, green, blue, alpha
-  std::vector<uint8_t> indexes;     // width * height palette indexes, or none
-  std::vector<uint32_t> palette;    // 0xAARRGGBB, alpha from tRNS (else 0xFF)
-  std::vector<PngText> texts;       // tEXt, zTXt and iTXt chunks in file order
+  std::vector<uint8_t> rgba;      // width * height * 4: red, green, blue, alpha
+  std::vector<uint8_t> indexes;   // width * height palette indexes, or none
+  std::vector<uint32_t> palette;  // 0xAARRGGBB, alpha from tRNS (else 0xFF)
+  std::vector<PngText> texts;     // tEXt, zTXt and iTXt chunks in file order
   bool indexed() const { return !indexes.empty(); }
   uint32_t At(int x, int y) const;  // 0xRRGGBB of the pixel
   uint8_t AlphaAt(int x, int y) const;

@@ -81,7 +81,8 @@ int PendingFile::CreateTemp(std::string_view temp_name, const struct stat* repla
     return error;
   }
   // The new file takes the place of the old one with its owner and mode.
-  if (replaced != nullptr) file_.KeepAccessOf(replaced->st_uid, replaced->st_gid, replaced->st_mode);
+  if (replaced != nullptr)
+    file_.KeepAccessOf(replaced->st_uid, replaced->st_gid, replaced->st_mode);
   return kDosOk;
 }
 
