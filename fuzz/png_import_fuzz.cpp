@@ -1,5 +1,6 @@
 // pxpng import over arbitrary bytes as a PNG file: refused with a reason, or
-// an icon of 2 to 50 cells each way in the 16 colours, with nothing outside
+// a picture of RGBA pixels or of palette indexes within its palette, and an
+// icon of 2 to 50 cells each way in the 16 colours, with nothing outside
 // its size, whose ICN block has the size of its layout.
 #include <cstdint>
 #include <cstdlib>
@@ -22,13 +23,20 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const px::PngReadResult read = px::DecodePng(std::span(data, size), px::kMaxImportSide);
   if (!read.error.empty()) {
-    Check(read.picture.rgba.empty());
+    Check(read.picture.rgba.empty() && read.picture.indexes.empty());
     return 0;
   }
   const px::RgbaPicture& picture = read.picture;
   Check(picture.width >= 1 && picture.width <= px::kMaxImportSide);
   Check(picture.height >= 1 && picture.height <= px::kMaxImportSide);
-  Check(picture.rgba.size() == static_cast<size_t>(picture.width) * picture.height * 4);
+  const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+  // RGBA, or palette indexes that each name an entry of the palette.
+  if (picture.indexed()) {
+    Check(picture.rgba.empty() && picture.indexes.size() == pixels);
+    for (uint8_t index : picture.indexes) Check(index < picture.palette.size());
+  } else {
+    Check(picture.rgba.size() == pixels * 4);
+  }
   // The last byte chooses the options: nearest or exact, found or given scale.
   const uint8_t choice = size > 0 ? data[size - 1] : 0;
   const px::ImportedIcon icon = px::IconFromPicture(picture, choice % 3, (choice & 4) != 0);
