@@ -42,8 +42,8 @@ int BitDepthFor(size_t palette_size);
 // The PNG file of the picture, rows asked for top to bottom. Empty when the
 // picture cannot be encoded: a size below 1, a palette empty, too long for the
 // bit depth or past 256 entries, a bit depth other than 1, 2, 4 or 8, a row
-// index past the palette. Unfiltered, compressed at the zlib settings of a
-// few that give the fewest bytes. The same picture always gives the same bytes.
+// index past the palette. Unfiltered, at zlib's best level with match tables
+// sized to the picture. The same picture always gives the same bytes.
 std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRowSource& rows);
 
 // width x height palette indexes, row by row, 8 bits a pixel. Empty also when
