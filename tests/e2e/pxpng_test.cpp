@@ -472,7 +472,8 @@ TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingI
              testing::PngFile({testing::PngIhdr(4, 4, 8, 3), testing::PngPalette({0, 0xAA}),
                                testing::PngChunk("IDAT", packed)}));
   const std::string path_name =
-      "\" is a path; an icon's name is a file name in the output folder\n";
+      "\" is a path, not a file name in the output folder; a name is 1 to 8 characters, its "
+      "dots removed, without \"/\" or control characters (--name=NAME gives one)\n";
   const std::string not_folder = ": is not a folder (--out names the folder the files go to)\n";
   struct Case {
     std::vector<std::string> args;
