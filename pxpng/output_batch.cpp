@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/temp_files.h"
 #include "pxpng/icon_source.h"
 #include "screenkit/text/text.h"
 
@@ -33,7 +32,6 @@ std::string PrepareOutputFolder(const std::string& dir) {
   if (!dir.empty() && ::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
     return "is not a folder (--out names the folder the files go to)";
   }
-  RemoveStaleTempFiles(dir);
   return {};
 }
 

@@ -14,8 +14,7 @@
 namespace px {
 
 // Why dir cannot take the run's files ("" when it can, or when it does not
-// exist: each file then says so). Removes the temporary files that finished
-// runs left in it.
+// exist: each file then says so).
 std::string PrepareOutputFolder(const std::string& dir);
 
 // The files written and not yet in place: a batch of them is flushed to the

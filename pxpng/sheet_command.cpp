@@ -6,7 +6,6 @@
 
 #include "platform/codecs/png_writer.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/temp_files.h"
 #include "pxpng/export_command.h"
 #include "screenkit/graph/font8x8.h"
 
@@ -136,8 +135,6 @@ int RunSheet(const PngOptions& options, PngStreams& streams) {
                                          " pixels is larger than a PNG can be");
     return report.ExitCode();
   }
-  const size_t slash = options.sheet_file.rfind('/');
-  RemoveStaleTempFiles(slash == std::string::npos ? "" : options.sheet_file.substr(0, slash + 1));
   if (int error = WritePngBytes(options.sheet_file, png); error != kDosOk) {
     report.WriteFault(options.sheet_file, error, "cannot be written");
   }
