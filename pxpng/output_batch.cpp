@@ -1,10 +1,6 @@
 #include "pxpng/output_batch.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-
+#include "platform/dos/dir_search.h"
 #include "platform/dos/dos_error.h"
 #include "pxpng/icon_source.h"
 #include "screenkit/text/text.h"
@@ -17,19 +13,12 @@ namespace {
 // interrupt removes.
 constexpr size_t kMostFilesPerCommit = 200;
 
-size_t FilesPerCommit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-    return kMostFilesPerCommit;
-  }
-  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 1, kMostFilesPerCommit);
-}
+size_t FilesPerCommit() { return FilesPerBatch(kMostFilesPerCommit); }
 
 }  // namespace
 
 std::string PrepareOutputFolder(const std::string& dir) {
-  struct stat st {};
-  if (!dir.empty() && ::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+  if (!dir.empty() && IsExistingNonDirectory(dir)) {
     return "is not a folder (--out names the folder the files go to)";
   }
   return {};

@@ -156,4 +156,9 @@ bool FileExists(std::string_view name) {
   return FindFiles(name, 0x3F, &entries) == kDosOk;
 }
 
+bool IsExistingNonDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace px

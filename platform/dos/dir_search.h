@@ -69,4 +69,7 @@ class DirectorySearch {
 // with the attribute mask 3Fh: directories, hidden and system entries count.
 bool FileExists(std::string_view name);
 
+// True when PATH names an existing entry that is not a directory.
+bool IsExistingNonDirectory(const std::string& path);
+
 }  // namespace px

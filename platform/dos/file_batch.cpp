@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/dos/dos_path.h"
@@ -12,6 +14,12 @@
 #include "platform/dos/temp_files.h"
 
 namespace px {
+
+size_t FilesPerBatch(size_t most) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 1, most);
+}
 
 using namespace dos_path;
 

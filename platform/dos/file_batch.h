@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,10 @@
 #include "platform/dos/pending_file.h"
 
 namespace px {
+
+// How many files one batch may hold open at once: half the process's
+// open-file limit, at least 1 and at most `most`.
+size_t FilesPerBatch(size_t most);
 
 // Files written beside their targets and renamed over them together: each
 // file's data starts out to the disk as it is finished, the flushes of the
