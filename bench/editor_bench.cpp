@@ -45,14 +45,14 @@ struct EditorOnVga {
   // The icon grown to 50 x 50 (cells of 7 x 5 pixels), every cell in use
   // painted in a colour of its own neighbourhood, all 16 colours present.
   void GrowTo50x50() {
-    Icon& icon = editor.icon;
+    Icon icon;
     for (int c = 1; c <= Icon::kMaxSize; ++c) {
       for (int r = 1; r <= Icon::kMaxSize; ++r) {
         icon.set_cell(c, r, static_cast<uint8_t>((c * 3 + r * 5) % 16));
       }
     }
     icon.set_size(Icon::kMaxSize, Icon::kMaxSize);
-    editor.grid.RebuildGrid();
+    editor.document.Restore(icon, editor.document.size_ratio());
   }
 
   std::ostringstream out;
@@ -78,7 +78,7 @@ BENCHMARK(RedrawCells50x50)->Unit(benchmark::kMicrosecond);
 void ShiftUp50x50(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
-  for (auto _ : state) vga.editor.grid.ShiftUp();
+  for (auto _ : state) vga.editor.document.ShiftUp();
   benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
 }
 BENCHMARK(ShiftUp50x50)->Unit(benchmark::kMicrosecond);
@@ -98,7 +98,8 @@ BENCHMARK(DrawWholeScreen)->Unit(benchmark::kMicrosecond);
 void PaintStrokeCell(benchmark::State& state) {
   EditorOnVga vga;
   IconGrid& grid = vga.editor.grid;
-  Icon& icon = vga.editor.icon;
+  IconDocument& document = vga.editor.document;
+  const Icon& icon = document.icon();
   Mouse& mouse = vga.editor.mouse;
   int step = 0;
   for (auto _ : state) {
@@ -107,8 +108,7 @@ void PaintStrokeCell(benchmark::State& state) {
     const auto colour = static_cast<uint8_t>(step % 15 + 1);
     mouse.HideMouse();
     grid.ShowCellPosition(column, row);
-    grid.DrawCell(colour, column, row);
-    icon.set_cell(column, row, colour);
+    document.SetCell(column, row, colour);  // the grid draws the cell
     mouse.ShowMouse();
     ++step;
   }
@@ -124,7 +124,7 @@ void HelpShownAndHidden(benchmark::State& state) {
   KeyQueue& keys = vga.machine.keys();
   const Screen before = vga.machine.screen();
   keys.Push({'x', 0x2D});
-  ShowHelp(vga.editor);
+  ShowHelp(vga.editor.dialogs());
   const bool key_left = !keys.empty() && keys.ReadChar() == 'x' && keys.empty();
   if (!key_left || vga.machine.screen().pixels() != before.pixels()) {
     state.SkipWithError("Help did not leave the key queued and the screen as it was");
@@ -132,7 +132,7 @@ void HelpShownAndHidden(benchmark::State& state) {
   }
   for (auto _ : state) {
     keys.Push({'x', 0x2D});
-    ShowHelp(vga.editor);
+    ShowHelp(vga.editor.dialogs());
     keys.ReadChar();
   }
   benchmark::DoNotOptimize(vga.machine.screen().Get(6, 6));
@@ -144,10 +144,11 @@ BENCHMARK(HelpShownAndHidden)->Unit(benchmark::kMicrosecond);
 void UndoRedo50x50(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
-  for (int i = 0; i < 100; ++i) RunAsStep(vga.editor, [&vga] { vga.editor.grid.ShiftUp(); });
+  for (int i = 0; i < 100; ++i)
+    RunAsStep(vga.editor.session, vga.editor.document, [&vga] { vga.editor.document.ShiftUp(); });
   for (auto _ : state) {
-    UndoStep(vga.editor);
-    RedoStep(vga.editor);
+    UndoStep(vga.editor.session, vga.editor.document);
+    RedoStep(vga.editor.session, vga.editor.document);
   }
   benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
   state.counters["history_bytes"] = static_cast<double>(vga.editor.session.history.state_bytes());
@@ -159,7 +160,7 @@ BENCHMARK(UndoRedo50x50)->Unit(benchmark::kMicrosecond);
 void StepBookkeeping(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
-  for (auto _ : state) RunAsStep(vga.editor, [] {});
+  for (auto _ : state) RunAsStep(vga.editor.session, vga.editor.document, [] {});
   benchmark::DoNotOptimize(vga.editor.session.version);
 }
 BENCHMARK(StepBookkeeping);
@@ -168,7 +169,7 @@ BENCHMARK(StepBookkeeping);
 // copy looked after (no copy is kept here).
 void KeepUpIdle(benchmark::State& state) {
   EditorOnVga vga;
-  for (auto _ : state) KeepUp(vga.editor);
+  for (auto _ : state) KeepUp(vga.editor.session, vga.editor.document, vga.machine.display());
   benchmark::DoNotOptimize(vga.editor.session.version);
 }
 BENCHMARK(KeepUpIdle);

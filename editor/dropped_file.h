@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "editor/edit_session.h"
+#include "editor/icon_document.h"
+
 // Files dropped onto the editor's window. The command loop takes a drop only
 // between commands: while a prompt, a pick list, Help or About is up it
 // waits.
@@ -14,8 +17,6 @@
 // a note in the title until the next change, and the icon stays as it is.
 namespace px {
 
-struct Editor;
-
-void OpenDroppedFile(Editor& editor, const std::string& path);
+void OpenDroppedFile(EditSession& session, IconDocument& document, const std::string& path);
 
 }  // namespace px

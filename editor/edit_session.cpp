@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "editor/editor.h"
 #include "editor/icon_io.h"
 #include "screenkit/text/text.h"
 
@@ -14,52 +13,62 @@ constexpr std::string_view kTitle = "PIXELLARY";
 constexpr std::string_view kEarlierCopyTitle =
     "PIXELLARY - an unsaved icon is kept: pixellary --recover";
 
-void Restore(Editor& editor, const EditState& state) {
-  editor.icon = state.icon;
-  editor.grid.set_size_ratio(state.size_ratio);
-  editor.grid.RebuildGrid();
-  editor.grid.ShowSizeRatio();
-  ++editor.session.version;
+void Restore(EditSession& session, IconDocument& document, const EditState& state) {
+  document.Restore(state.icon, state.size_ratio);
+  ++session.version;
 }
 
-std::vector<uint8_t> EncodeCopy(const Editor& editor) {
-  IcsHeader header = editor.ics_header;
-  header.width = static_cast<int16_t>(editor.icon.width());
-  header.height = static_cast<int16_t>(editor.icon.height());
-  return EncodeRecoveryCopy(header, editor.icon.cells(), editor.file_name);
+std::vector<uint8_t> EncodeCopy(const IconDocument& document) {
+  return EncodeRecoveryCopy(document.ics_header(), document.icon().cells(), document.name());
 }
 
 }  // namespace
 
-EditState CurrentState(const Editor& editor) { return {editor.icon, editor.grid.size_ratio()}; }
+void EditSession::DocumentChanged(const IconDocument& /*document*/, const DocumentChange& change) {
+  switch (change.part) {
+    case DocumentPart::kCells:
+    case DocumentPart::kIcon:
+    case DocumentPart::kReset:
+    case DocumentPart::kSizeRatio: step_touched = true; break;
+    case DocumentPart::kDrawingColour:
+    case DocumentPart::kName:
+    case DocumentPart::kDescription: break;
+  }
+}
 
-void RunAsStep(Editor& editor, const std::function<void()>& command) {
-  const EditState before = CurrentState(editor);
+EditState CurrentState(const IconDocument& document) {
+  return {document.icon(), document.size_ratio()};
+}
+
+void RunAsStep(EditSession& session, const IconDocument& document,
+               const std::function<void()>& command) {
+  const EditState before = CurrentState(document);
+  session.step_touched = false;
   command();
-  if (CurrentState(editor) == before) return;
-  editor.session.history.Record(before);
-  ++editor.session.version;
+  if (!session.step_touched || CurrentState(document) == before) return;
+  session.history.Record(before);
+  ++session.version;
 }
 
-void UndoStep(Editor& editor) {
-  if (std::optional<EditState> state = editor.session.history.Undo(CurrentState(editor))) {
-    Restore(editor, *state);
+void UndoStep(EditSession& session, IconDocument& document) {
+  if (std::optional<EditState> state = session.history.Undo(CurrentState(document))) {
+    Restore(session, document, *state);
   }
 }
 
-void RedoStep(Editor& editor) {
-  if (std::optional<EditState> state = editor.session.history.Redo(CurrentState(editor))) {
-    Restore(editor, *state);
+void RedoStep(EditSession& session, IconDocument& document) {
+  if (std::optional<EditState> state = session.history.Redo(CurrentState(document))) {
+    Restore(session, document, *state);
   }
 }
 
-bool HasUnsavedChanges(const Editor& editor) {
-  return !editor.session.saved_icon || *editor.session.saved_icon != editor.icon;
+bool HasUnsavedChanges(const EditSession& session, const IconDocument& document) {
+  return !session.saved_icon || *session.saved_icon != document.icon();
 }
 
-void MarkSaved(Editor& editor, std::optional<std::string> typed_name) {
-  EditSession& session = editor.session;
-  session.saved_icon = editor.icon;
+void MarkSaved(EditSession& session, const IconDocument& document,
+               std::optional<std::string> typed_name) {
+  session.saved_icon = document.icon();
   if (typed_name) {
     const std::string ics = FileNamesFor(*typed_name).ics;
     session.title_name = UpperCase(ics.substr(0, ics.size() - 4));
@@ -70,14 +79,13 @@ void MarkSaved(Editor& editor, std::optional<std::string> typed_name) {
   ++session.version;
 }
 
-std::string EditorTitle(const Editor& editor) {
-  const EditSession& session = editor.session;
-  const bool unsaved = HasUnsavedChanges(editor);
+std::string EditorTitle(const EditSession& session, const IconDocument& document) {
+  const bool unsaved = HasUnsavedChanges(session, document);
   if (session.earlier_copy && !unsaved && session.title_name.empty()) {
     return std::string(kEarlierCopyTitle);
   }
   std::string title(kTitle);
-  if (!session.title_name.empty() && !editor.file_name.empty()) {
+  if (!session.title_name.empty() && !document.name().empty()) {
     title += " - " + session.title_name;
   }
   if (unsaved) title += "*";
@@ -87,20 +95,19 @@ std::string EditorTitle(const Editor& editor) {
   return title;
 }
 
-void KeepUp(Editor& editor) {
-  EditSession& session = editor.session;
+void KeepUp(EditSession& session, const IconDocument& document, Display& display) {
   if (session.checked_version != session.version) {
     session.checked_version = session.version;
-    session.unsaved = HasUnsavedChanges(editor);
-    std::string title = EditorTitle(editor);
+    session.unsaved = HasUnsavedChanges(session, document);
+    std::string title = EditorTitle(session, document);
     if (session.shown_title != title) {
-      editor.machine.display().SetTitle(title);
+      display.SetTitle(title);
       session.shown_title = std::move(title);
     }
   }
   if (!session.recovery) return;
   session.recovery->Keep(session.unsaved, session.version, RecoveryCopy::Clock::now(),
-                         [&editor] { return EncodeCopy(editor); });
+                         [&document] { return EncodeCopy(document); });
   if (session.recovery_failure_told) return;
   const std::string failure = session.recovery->TakeFailure();
   if (failure.empty()) return;
@@ -112,14 +119,14 @@ void KeepUp(Editor& editor) {
   }
 }
 
-void FlushSession(Editor& editor) {
-  if (!editor.session.recovery) return;
-  editor.session.recovery->KeepNow(HasUnsavedChanges(editor), editor.session.version,
-                                   [&editor] { return EncodeCopy(editor); });
+void FlushSession(EditSession& session, const IconDocument& document) {
+  if (!session.recovery) return;
+  session.recovery->KeepNow(HasUnsavedChanges(session, document), session.version,
+                            [&document] { return EncodeCopy(document); });
 }
 
-void EndSession(Editor& editor) {
-  if (editor.session.recovery) editor.session.recovery->Discard();
+void EndSession(EditSession& session) {
+  if (session.recovery) session.recovery->Discard();
 }
 
 }  // namespace px

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "editor/icon_document.h"
 #include "editor/recovery.h"
 #include "editor/save_folder.h"
 #include "editor/undo_history.h"
 #include "iconfile/icon.h"
+#include "platform/pc/display.h"
 
 // What the editor keeps about the work on its icon besides the icon, its
 // file name and its headers: undo and redo, whether there are unsaved
@@ -27,9 +29,10 @@
 // then the folder Save writes into when it is not the one the editor started
 // in ("PIXELLARY - DISK* (~/icons)"). The name shown is the one the name
 // prompt still offers: a Graphics Mode change, which forgets it, drops it.
+//
+// The session is a client of the icon document: a command is a step only
+// when it touched the icon or the ratio.
 namespace px {
-
-struct Editor;
 
 // What an undo step gives back.
 struct EditState {
@@ -38,7 +41,9 @@ struct EditState {
   bool operator==(const EditState&) const = default;
 };
 
-struct EditSession {
+struct EditSession : DocumentClient {
+  void DocumentChanged(const IconDocument& document, const DocumentChange& change) override;
+
   UndoHistory<EditState> history;
   // The icon as the last Save, Load or New left it (at start the empty icon);
   // none after a recovered start, whose icon was never saved.
@@ -63,28 +68,32 @@ struct EditSession {
   // Standard error, for what the user should know beside the screen.
   std::ostream* messages = nullptr;
   std::string program = "pixellary";
+  // The running command changed the icon or the ratio.
+  bool step_touched = false;
 };
 
-EditState CurrentState(const Editor& editor);
+EditState CurrentState(const IconDocument& document);
 // Runs a command; when it changed the icon or the ratio it is one undo step.
-void RunAsStep(Editor& editor, const std::function<void()>& command);
+void RunAsStep(EditSession& session, const IconDocument& document,
+               const std::function<void()>& command);
 // Ctrl+Z and Ctrl+Y; nothing when there is nothing to undo or redo.
-void UndoStep(Editor& editor);
-void RedoStep(Editor& editor);
+void UndoStep(EditSession& session, IconDocument& document);
+void RedoStep(EditSession& session, IconDocument& document);
 
-bool HasUnsavedChanges(const Editor& editor);
+bool HasUnsavedChanges(const EditSession& session, const IconDocument& document);
 // After a Save or Load of the typed name, or New (no name): the icon as it
 // stands is the saved one. Counts as a change of the version.
-void MarkSaved(Editor& editor, std::optional<std::string> typed_name);
+void MarkSaved(EditSession& session, const IconDocument& document,
+               std::optional<std::string> typed_name);
 
-std::string EditorTitle(const Editor& editor);
+std::string EditorTitle(const EditSession& session, const IconDocument& document);
 // Once a pass of the command loop: the title when it changed, the recovery
 // copy when it is due, a copy that cannot be written told once.
-void KeepUp(Editor& editor);
+void KeepUp(EditSession& session, const IconDocument& document, Display& display);
 // A confirmed Quit: the recovery copy goes (without waiting for the disk).
-void EndSession(Editor& editor);
+void EndSession(EditSession& session);
 // Any other end (the editor is destroyed without Quit): the newest unsaved
 // state is handed to the copy at once.
-void FlushSession(Editor& editor);
+void FlushSession(EditSession& session, const IconDocument& document);
 
 }  // namespace px

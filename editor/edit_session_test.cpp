@@ -86,7 +86,7 @@ TEST_F(EditSessionTest, EachKindOfStepIsUndoneAndRedoneExactly) {
     EXPECT_EQ(Differences(run.shot("redone"), run.shot("after")), 0);
     // All 2500 cells, the size and the ratio, hidden cells included.
     EXPECT_TRUE(run.icon() == reference.icon());
-    EXPECT_EQ(run.grid().size_ratio(), reference.grid().size_ratio());
+    EXPECT_EQ(run.document().size_ratio(), reference.document().size_ratio());
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(EditSessionTest, AGraphicsModeChangeIsUndoneInTheNewMode) {
   EXPECT_EQ(Differences(run.shot("redone"), run.shot("changed")), 0);
   EXPECT_TRUE(run.icon() == before.icon());
   EXPECT_EQ(run.icon().width(), 33);
-  EXPECT_EQ(run.grid().size_ratio(), 3);
+  EXPECT_EQ(run.document().size_ratio(), 3);
 }
 
 TEST_F(EditSessionTest, ANewChangeClearsRedo) {
@@ -206,7 +206,7 @@ TEST_F(EditSessionTest, AnIconFileOnTheCommandLineOpensAsLoadWould) {
   ASSERT_TRUE(opened.ran_out()) << opened.exhausted().message;
   EXPECT_EQ(Differences(opened.shot("screen"), loaded.shot("screen")), 0);
   EXPECT_TRUE(opened.icon() == loaded.icon());
-  EXPECT_EQ(opened.editor().file_name, "other");
+  EXPECT_EQ(opened.editor().document.name(), "other");
   // Save writes into another folder than the one the editor started in.
   EXPECT_EQ(opened.display().title(), "PIXELLARY - OTHER (~/sub)");
 }
@@ -350,7 +350,7 @@ TEST_F(EditSessionTest, AStoredNameThatLeavesTheFolderIsDroppedAndTheIconStillRe
     ASSERT_TRUE(run.ran_out()) << row.stored;
     EXPECT_EQ(run.icon().cell(2, 3), 6) << row.stored;
     EXPECT_EQ(run.icon().width(), 5) << row.stored;
-    EXPECT_EQ(run.editor().file_name, row.offered ? row.stored : "") << row.stored;
+    EXPECT_EQ(run.editor().document.name(), row.offered ? row.stored : "") << row.stored;
     const std::vector<std::string> saved = {"ab.ICN", "ab.ICS", "state"};
     EXPECT_EQ(Listing(), row.offered ? saved : std::vector<std::string>{"state"}) << row.stored;
     for (const char* file : {"ab.ICN", "ab.ICS"}) std::filesystem::remove(file);

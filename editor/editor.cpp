@@ -9,9 +9,13 @@ Editor::Editor(Machine& machine_in, ExitChain& exit_chain_in)
       mouse(machine_in),
       menu_layer{graph, mouse, mouse.MouseInstalled()},
       pick_layer{graph, mouse, mouse.MouseInstalled()},
-      grid(graph, mouse, icon) {}
+      grid(graph, mouse, document),
+      paint_tool(document, grid, mouse) {
+  document.AddClient(grid);
+  document.AddClient(session);
+}
 
-Editor::~Editor() { FlushSession(*this); }
+Editor::~Editor() { FlushSession(session, document); }
 
 void StartGraphics(Editor& editor) {
   editor.graph.RegisterLinkedDrivers();

@@ -6,8 +6,11 @@
 #include "editor/commands.h"
 #include "editor/edit_session.h"
 #include "editor/editor_start.h"
+#include "editor/icon_document.h"
 #include "editor/icon_grid.h"
 #include "editor/mode_select.h"
+#include "editor/paint_tool.h"
+#include "editor/prompts.h"
 #include "iconfile/icon_files.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/program.h"
@@ -16,7 +19,9 @@
 #include "screenkit/mouse/mouse.h"
 #include "screenkit/picklist/picklist.h"
 
-// The icon editor's state for one run, and its start-up and main loop.
+// The icon editor for one run: the document, its views and the screen's
+// objects, and its start-up and main loop. The commands change the icon only
+// through the document; the grid and the edit session are its clients.
 namespace px {
 
 struct Editor {
@@ -27,6 +32,7 @@ struct Editor {
   Editor& operator=(const Editor&) = delete;
 
   int foreground() const { return grid.foreground(); }
+  DialogScreen dialogs() { return {graph, mouse, machine, foreground()}; }
 
   Machine& machine;
   ExitChain& exit_chain;
@@ -38,16 +44,15 @@ struct Editor {
   // Panels 1 to 4: main menu, SIZE, SHIFT, COLORS.
   MenuSystem menu;
   ModeLists mode_lists;
-  Icon icon;
+  IconDocument document;
   IconGrid grid;
+  PaintTool paint_tool;
   // What DetectGraph found; a failed mode change falls back to it.
   int16_t startup_driver = 0;
   int16_t startup_mode = 0;
   // 1 when the editor ends for want of a mouse driver; the exit handler reads it.
   uint8_t no_mouse = 0;
-  // The last text accepted at a file name prompt.
-  std::string file_name;
-  IcsHeader ics_header;
+  // The ICN header the last Save wrote; bytes past its texts are kept.
   IcnHeader icn_header;
   // Undo, unsaved changes, the title, the recovery copy.
   EditSession session;
@@ -83,5 +88,8 @@ void CommandLoop(Editor& editor);
 EditorCommand CommandAt(Editor& editor, int x, int y, int buttons);
 // Hides and frees the panels, frees the mode lists, closes graphics.
 void DisposeScreenObjects(Editor& editor);
+// A press on the grid: the paint tool fed the press and every position
+// polled until the stroke ends.
+void RunStroke(Mouse& mouse, PaintTool& tool, int x, int y, int buttons);
 
 }  // namespace px

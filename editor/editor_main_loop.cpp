@@ -66,51 +66,41 @@ void BuildPanels(Editor& editor) {
 
 char UpperKey(uint8_t ch) { return AsciiUpper(static_cast<char>(ch)); }
 
-void SetRatio(Editor& editor, int ratio) {
-  editor.grid.set_size_ratio(ratio);
-  editor.grid.ShowSizeRatio();
-}
-
-void SetDrawingColour(Editor& editor, int colour) {
-  editor.grid.set_drawing_colour(colour);
-  editor.grid.ShowDrawingColor();
-}
-
 // Runs a command; x, y and buttons are the press that started a kPaint.
 void ActOnCommand(Editor& editor, EditorCommand command, int x, int y, int buttons, bool& quit) {
-  IconGrid& grid = editor.grid;
+  IconDocument& document = editor.document;
   switch (command.command) {
     case Command::kNothing: break;
-    case Command::kPaint: grid.PaintStroke(x, y, buttons); break;
+    case Command::kPaint: RunStroke(editor.mouse, editor.paint_tool, x, y, buttons); break;
     case Command::kQuit:
-      if (Confirm(editor)) quit = true;
+      if (Confirm(editor.dialogs())) quit = true;
       break;
     case Command::kSave: SaveIcon(editor); break;
     case Command::kLoad: LoadIcon(editor); break;
     case Command::kNew:
-      if (Confirm(editor)) {
-        grid.NewIcon();
-        MarkSaved(editor, std::nullopt);
+      if (Confirm(editor.dialogs())) {
+        document.New();
+        MarkSaved(editor.session, document, std::nullopt);
       }
       break;
-    case Command::kHelp: ShowHelp(editor); break;
-    case Command::kFill: grid.FillGrid(); break;
+    case Command::kHelp: ShowHelp(editor.dialogs()); break;
+    case Command::kFill: document.Fill(); break;
     case Command::kGraphicsMode: SelectGraphicsMode(editor); break;
-    case Command::kAbout: ShowAbout(editor); break;
-    case Command::kSizeUp: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kShrink); break;
-    case Command::kSizeDown: grid.ResizeGrid(SizeChange::kKeep, SizeChange::kGrow); break;
-    case Command::kSizeRight: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kKeep); break;
-    case Command::kSizeLeft: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kKeep); break;
-    case Command::kGrowBoth: grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow); break;
-    case Command::kShrinkBoth: grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink); break;
-    case Command::kShiftUp: grid.ShiftUp(); break;
-    case Command::kShiftDown: grid.ShiftDown(); break;
-    case Command::kShiftRight: grid.ShiftRight(); break;
-    case Command::kShiftLeft: grid.ShiftLeft(); break;
-    case Command::kSetColour: SetDrawingColour(editor, command.value); break;
-    case Command::kSetRatio: SetRatio(editor, command.value); break;
-    case Command::kUndo: UndoStep(editor); break;
-    case Command::kRedo: RedoStep(editor); break;
+    case Command::kAbout: ShowAbout(editor.dialogs()); break;
+    case Command::kSizeUp: document.Resize(SizeChange::kKeep, SizeChange::kShrink); break;
+    case Command::kSizeDown: document.Resize(SizeChange::kKeep, SizeChange::kGrow); break;
+    case Command::kSizeRight: document.Resize(SizeChange::kGrow, SizeChange::kKeep); break;
+    case Command::kSizeLeft: document.Resize(SizeChange::kShrink, SizeChange::kKeep); break;
+    case Command::kGrowBoth: document.Resize(SizeChange::kGrow, SizeChange::kGrow); break;
+    case Command::kShrinkBoth: document.Resize(SizeChange::kShrink, SizeChange::kShrink); break;
+    case Command::kShiftUp: document.ShiftUp(); break;
+    case Command::kShiftDown: document.ShiftDown(); break;
+    case Command::kShiftRight: document.ShiftRight(); break;
+    case Command::kShiftLeft: document.ShiftLeft(); break;
+    case Command::kSetColour: document.SetDrawingColour(command.value); break;
+    case Command::kSetRatio: document.SetSizeRatio(command.value); break;
+    case Command::kUndo: UndoStep(editor.session, document); break;
+    case Command::kRedo: RedoStep(editor.session, document); break;
   }
 }
 
@@ -121,7 +111,8 @@ void Run(Editor& editor, EditorCommand command, int x, int y, int buttons, bool&
     ActOnCommand(editor, command, x, y, buttons, quit);
     return;
   }
-  RunAsStep(editor, [&] { ActOnCommand(editor, command, x, y, buttons, quit); });
+  RunAsStep(editor.session, editor.document,
+            [&] { ActOnCommand(editor, command, x, y, buttons, quit); });
 }
 
 }  // namespace
@@ -129,17 +120,15 @@ void Run(Editor& editor, EditorCommand command, int x, int y, int buttons, bool&
 void ResetEditor(Editor& editor) {
   Graph& graph = editor.graph;
   IconGrid& grid = editor.grid;
-  editor.file_name.clear();
+  editor.document.Reset();   // empty, 30 x 25, ratio 1, no name
   ++editor.session.version;  // the title drops the forgotten name
-  grid.set_size_ratio(1);
-  editor.icon = Icon();  // empty, 30 x 25
   grid.ComputeCellSize(30, 25);
   grid.set_foreground(graph.GetMaxColor());
   graph.SetColor(editor.foreground());
   editor.mouse.SetMouseXRange(0, graph.GetMaxX());
   editor.mouse.SetMouseYRange(0, graph.GetMaxY());
   BuildPanels(editor);
-  BuildModeLists(editor);
+  BuildModeLists(editor.mode_lists, editor.pick_layer, graph, editor.foreground());
 }
 
 void DrawScreen(Editor& editor) {
@@ -167,8 +156,7 @@ void DrawScreen(Editor& editor) {
   graph.OutTextXY(6, colour_y, "Drawing Color");
   graph.OutTextXY(6, ratio_y, "Size Ratio:");
 
-  grid.set_drawing_colour(1);
-  grid.ShowDrawingColor();
+  editor.document.SetDrawingColour(1);  // the grid shows the swatch
   grid.ShowGridSize();
   grid.ShowSizeRatio();
 
@@ -184,7 +172,9 @@ void DrawScreen(Editor& editor) {
 
 void RunEditor(Editor& editor, const EditorStart& start) {
   editor.no_mouse = 0;
-  editor.exit_chain.Install([&editor] { EditorExitHandler(editor); });
+  editor.exit_chain.Install([&editor] {
+    EditorExitHandler(editor.graph, editor.machine.console(), editor.no_mouse != 0);
+  });
   if (!editor.mouse.MouseInstalled()) {
     editor.no_mouse = 1;
     Halt(1);
@@ -206,13 +196,13 @@ void CommandLoop(Editor& editor) {
   Machine& machine = editor.machine;
   IconGrid& grid = editor.grid;
   while (!quit) {
-    KeepUp(editor);
+    KeepUp(editor.session, editor.document, machine.display());
     if (machine.TakeCloseRequest()) {
       ActOnCommand(editor, {Command::kQuit}, 0, 0, 0, quit);
       if (quit) break;
     }
     if (const std::optional<std::string> dropped = machine.TakeDroppedFile()) {
-      OpenDroppedFile(editor, *dropped);
+      OpenDroppedFile(editor.session, editor.document, *dropped);
     }
     if (machine.KeyPressed()) {
       const uint8_t ch = machine.ReadKey();
@@ -243,7 +233,7 @@ void CommandLoop(Editor& editor) {
       while (held != 0) editor.mouse.GetMouse(x, y, held);
     }
   }
-  EndSession(editor);
+  EndSession(editor.session);
 }
 
 EditorCommand CommandAt(Editor& editor, int x, int y, int buttons) {
@@ -253,10 +243,23 @@ EditorCommand CommandAt(Editor& editor, int x, int y, int buttons) {
   return CommandForItem(pick.panel, pick.item);
 }
 
+void RunStroke(Mouse& mouse, PaintTool& tool, int x, int y, int buttons) {
+  tool.OnPointerDown({x, y, buttons});
+  while (tool.stroking()) {
+    PointerEvent at;
+    mouse.GetMouse(at.x, at.y, at.buttons);
+    if (PaintTool::Continues(at.buttons)) {
+      tool.OnPointerMove(at);
+    } else {
+      tool.OnPointerUp(at);
+    }
+  }
+}
+
 void DisposeScreenObjects(Editor& editor) {
   editor.menu.Hide();
   editor.menu.Free();
-  FreeModeLists(editor);
+  FreeModeLists(editor.mode_lists);
   editor.graph.CloseGraph();
 }
 

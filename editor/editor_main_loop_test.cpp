@@ -203,7 +203,7 @@ TEST(CommandLoop, KeysWithoutACharacterDoNothing) {
     // The first shot after the loop has shown the cell under the pointer.
     EditorRun run(std::string("wait 3\nshot before\nkey ") + key + "\nkey 5\nshot after\n");
     ASSERT_TRUE(run.ran_out()) << key << ": " << run.exhausted().message;
-    EXPECT_EQ(run.grid().size_ratio(), 5) << key << ": the next key was read as a command";
+    EXPECT_EQ(run.document().size_ratio(), 5) << key << ": the next key was read as a command";
     // Only the size ratio readout changed.
     const Screen& before = run.shot("before");
     const Screen& after = run.shot("after");
@@ -240,7 +240,7 @@ TEST(CommandLoop, KeyTable) {
     ASSERT_TRUE(run.ran_out()) << c.script << run.exhausted().message;
     EXPECT_EQ(run.icon().width(), c.width) << c.script;
     EXPECT_EQ(run.icon().height(), c.height) << c.script;
-    EXPECT_EQ(run.grid().size_ratio(), c.ratio) << c.script;
+    EXPECT_EQ(run.document().size_ratio(), c.ratio) << c.script;
     EXPECT_EQ(run.icon().cell(1, 1), c.cell_1_1) << c.script;
   }
 }
@@ -287,7 +287,7 @@ TEST(CommandLoop, MenuPicksRunTheirCommands) {
     ASSERT_TRUE(run.ran_out()) << c.script << run.exhausted().message;
     EXPECT_EQ(run.icon().width(), c.width) << c.script;
     EXPECT_EQ(run.icon().height(), c.height) << c.script;
-    EXPECT_EQ(run.grid().drawing_colour(), c.colour) << c.script;
+    EXPECT_EQ(run.document().drawing_colour(), c.colour) << c.script;
     EXPECT_EQ(run.icon().cell(c.marked.column, c.marked.row), 1) << c.script;
   }
 }

@@ -127,13 +127,11 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   session.folder = start.folder;
   if (start.recovered) {
     const RecoveredIcon& copy = *start.recovered;
-    editor.ics_header = copy.header;
-    editor.icon.set_cells(copy.cells);
-    editor.icon.set_size(copy.header.width, copy.header.height);
-    editor.file_name = copy.file_name;
-    MarkSaved(editor, copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
+    editor.document.Open(copy.header, copy.cells);
+    editor.document.SetName(copy.file_name);
+    MarkSaved(session, editor.document,
+              copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
     session.saved_icon.reset();  // never saved
-    editor.grid.RebuildGrid();
     RunClaim claim;
     if (start.recovered_claim) claim = std::move(*start.recovered_claim);
     session.recovery =
@@ -142,16 +140,13 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   }
   if (!start.icon_file.empty()) {
     const std::string name = TypedName(start.icon_file);
-    editor.file_name = name;
+    editor.document.SetName(name);
     IcsHeader header;
     CellArray cells{};
     const int error = ReadIcsFile(start.icon_file, &header, &cells).error();
     if (error == kDosOk && IcsSizeValid(header)) {
-      editor.ics_header = header;
-      editor.icon.set_cells(cells);
-      editor.icon.set_size(header.width, header.height);
-      MarkSaved(editor, name);
-      editor.grid.RebuildGrid();
+      editor.document.Open(header, cells);
+      MarkSaved(session, editor.document, name);
     } else {
       Tell(start,
            start.icon_file + ": " + WhyNoIcon(error) + "; the editor starts with an empty icon");

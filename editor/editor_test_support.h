@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -94,7 +95,8 @@ class EditorRun : public ScriptedMachine {
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
-  Icon& icon() { return editor_.icon; }
+  IconDocument& document() { return editor_.document; }
+  const Icon& icon() const { return editor_.document.icon(); }
   Graph& graph() { return editor_.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }
@@ -131,7 +133,8 @@ class EditorBench : public ScriptedMachine {
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
-  Icon& icon() { return editor_.icon; }
+  IconDocument& document() { return editor_.document; }
+  const Icon& icon() const { return editor_.document.icon(); }
   Graph& graph() { return editor_.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }
@@ -141,6 +144,14 @@ class EditorBench : public ScriptedMachine {
   ExitChain exit_chain_;
   Editor editor_;
 };
+
+// The document's icon as `edit` changes it, put in as an undo step would
+// put it back: the grid is drawn anew, the ratio stays.
+inline void ChangeIcon(IconDocument& document, const std::function<void(Icon&)>& edit) {
+  Icon icon = document.icon();
+  edit(icon);
+  document.Restore(icon, document.size_ratio());
+}
 
 // The pixels of a rectangle, row by row.
 inline std::vector<uint8_t> Region(const Screen& screen, int x1, int y1, int x2, int y2) {

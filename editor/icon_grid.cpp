@@ -37,8 +37,8 @@ void IconGrid::ComputeCellSize(int width, int height) {
 }
 
 void IconGrid::UpdateGridExtent() {
-  right_ = static_cast<int16_t>(kLeft + icon_.width() * cell_width_);
-  bottom_ = static_cast<int16_t>(kTop + icon_.height() * cell_height_);
+  right_ = static_cast<int16_t>(kLeft + document_.icon().width() * cell_width_);
+  bottom_ = static_cast<int16_t>(kTop + document_.icon().height() * cell_height_);
 }
 
 void IconGrid::DrawGrid() {
@@ -46,11 +46,11 @@ void IconGrid::DrawGrid() {
   graph_.SetColor(foreground_);
   graph_.Bar(kLeft, kTop, right_, bottom_);
   graph_.Rectangle(kLeft, kTop, right_, bottom_);
-  for (int i = 1; i < icon_.width(); ++i) {
+  for (int i = 1; i < document_.icon().width(); ++i) {
     const int x = kLeft + i * cell_width_;
     graph_.Line(x, kTop, x, bottom_);
   }
-  for (int i = 1; i < icon_.height(); ++i) {
+  for (int i = 1; i < document_.icon().height(); ++i) {
     const int y = kTop + i * cell_height_;
     graph_.Line(kLeft, y, right_, y);
   }
@@ -65,10 +65,33 @@ void IconGrid::DrawCell(uint8_t colour, int column, int row) {
   graph_.SetColor(foreground_);
 }
 
-void IconGrid::RedrawCells() {
+void IconGrid::DocumentChanged(const IconDocument& /*document*/, const DocumentChange& change) {
+  switch (change.part) {
+    case DocumentPart::kCells:
+      if (change.cells.left == change.cells.right && change.cells.top == change.cells.bottom) {
+        const int column = change.cells.left;
+        const int row = change.cells.top;
+        DrawCell(document_.icon().cell(column, row), column, row);
+      } else {
+        RedrawCells(change.cells);
+      }
+      break;
+    case DocumentPart::kIcon: RebuildGrid(); break;
+    case DocumentPart::kSizeRatio: ShowSizeRatio(); break;
+    case DocumentPart::kDrawingColour: ShowDrawingColor(); break;
+    case DocumentPart::kReset:
+    case DocumentPart::kName:
+    case DocumentPart::kDescription: break;
+  }
+}
+
+void IconGrid::RedrawCells(const CellRect& cells) {
+  const Icon& icon = document_.icon();
+  const int right = std::min(cells.right, icon.width());
+  const int bottom = std::min(cells.bottom, icon.height());
   mouse_.HideMouse();
-  for (int r = 1; r <= icon_.height(); ++r) {
-    for (int c = 1; c <= icon_.width(); ++c) DrawCell(icon_.cell(c, r), c, r);
+  for (int r = cells.top; r <= bottom; ++r) {
+    for (int c = cells.left; c <= right; ++c) DrawCell(icon.cell(c, r), c, r);
   }
   mouse_.ShowMouse();
 }
@@ -94,51 +117,23 @@ void IconGrid::ShowGridSize() {
   graph_.SetFillStyle(SolidFill, 0);
   graph_.SetColor(foreground_);
   graph_.Bar(kGridSizeX, kGridSizeY, kGridSizeX + 56, kGridSizeY + 9);
-  graph_.OutTextXY(kGridSizeX, kGridSizeY,
-                   IntToText(icon_.width()) + " x " + IntToText(icon_.height()));
+  graph_.OutTextXY(
+      kGridSizeX, kGridSizeY,
+      IntToText(document_.icon().width()) + " x " + IntToText(document_.icon().height()));
 }
 
 void IconGrid::ShowSizeRatio() {
   graph_.SetFillStyle(SolidFill, 0);
   graph_.SetColor(foreground_);
   graph_.Bar(kRatioX, kRatioY, kRatioX + 8, kRatioY + 9);
-  graph_.OutTextXY(kRatioX, kRatioY, IntToText(size_ratio_));
+  graph_.OutTextXY(kRatioX, kRatioY, IntToText(document_.size_ratio()));
 }
 
 void IconGrid::ShowDrawingColor() {
   graph_.SetColor(foreground_);
   graph_.Rectangle(14, 107, 94, 127);
-  graph_.SetFillStyle(SolidFill, drawing_colour_);
+  graph_.SetFillStyle(SolidFill, document_.drawing_colour());
   graph_.Bar(15, 108, 93, 126);
-}
-
-void IconGrid::PaintStroke(int x, int y, int buttons) {
-  GridCell last{0, 0};
-  while (buttons == 1 || buttons == 2) {
-    if (InsideGrid(x, y)) {
-      const GridCell at = PointToCell(x, y);
-      if (at != last) {
-        mouse_.HideMouse();
-        last = at;
-        ShowCellPosition(at.column, at.row);
-        const uint8_t colour = buttons == 1 ? drawing_colour_ : 0;
-        DrawCell(colour, at.column, at.row);
-        icon_.set_cell(at.column, at.row, colour);
-        mouse_.ShowMouse();
-      }
-    }
-    mouse_.GetMouse(x, y, buttons);
-  }
-}
-
-void IconGrid::FillGrid() {
-  icon_.Fill(drawing_colour_);
-  RedrawCells();
-}
-
-void IconGrid::NewIcon() {
-  icon_.Clear();
-  RebuildGrid();
 }
 
 void IconGrid::RebuildGrid() {
@@ -146,37 +141,12 @@ void IconGrid::RebuildGrid() {
   graph_.SetFillStyle(SolidFill, 0);
   graph_.Bar(kLeft, kTop, right_, bottom_);
   graph_.Bar(kPreviewX, kPreviewY, kPreviewRight, kPreviewBottom);
-  ComputeCellSize(icon_.width(), icon_.height());
+  ComputeCellSize(document_.icon().width(), document_.icon().height());
   UpdateGridExtent();
   ShowGridSize();
   DrawGrid();
   RedrawCells();
   mouse_.ShowMouse();
-}
-
-void IconGrid::ResizeGrid(SizeChange width, SizeChange height) {
-  icon_.Resize(width, height, size_ratio_);
-  RebuildGrid();
-}
-
-void IconGrid::ShiftUp() {
-  icon_.ShiftUp();
-  RedrawCells();
-}
-
-void IconGrid::ShiftDown() {
-  icon_.ShiftDown();
-  RedrawCells();
-}
-
-void IconGrid::ShiftLeft() {
-  icon_.ShiftLeft();
-  RedrawCells();
-}
-
-void IconGrid::ShiftRight() {
-  icon_.ShiftRight();
-  RedrawCells();
 }
 
 }  // namespace px

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
+#include "editor/icon_document.h"
 #include "iconfile/icon.h"
 #include "screenkit/graph/graph.h"
 #include "screenkit/mouse/mouse.h"
 
-// Everything drawn from the icon being edited: the enlarged grid with its
-// top-left corner at (122, 5), the actual-size preview at (25, 13) and the
-// readouts of the left column. The grid commands change the icon and redraw
-// what they changed; the grid itself keeps only how it is drawn.
+// The view of the icon document: the enlarged grid with its top-left corner
+// at (122, 5), the actual-size preview at (25, 13) and the readouts of the
+// left column. It draws what each change of the document touched and keeps
+// only how it is drawn; it changes nothing of the document.
 //
 // Column c of the grid spans x = 122 + (c - 1) * cell width to 122 + c * cell
 // width, row r likewise from y = 5; the shared lines belong to the grid and a
@@ -23,7 +24,7 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
-class IconGrid {
+class IconGrid : public DocumentClient {
  public:
   static constexpr int kLeft = 122;
   static constexpr int kTop = 5;
@@ -32,7 +33,14 @@ class IconGrid {
   static constexpr int kMinSize = Icon::kMinSize;
   static constexpr int kMaxSize = Icon::kMaxSize;
 
-  IconGrid(Graph& graph, Mouse& mouse, Icon& icon) : graph_(graph), mouse_(mouse), icon_(icon) {}
+  IconGrid(Graph& graph, Mouse& mouse, const IconDocument& document)
+      : graph_(graph), mouse_(mouse), document_(document) {}
+
+  // One cell: DrawCell, the pointer as it is (a stroke hides it around the
+  // readout and the cell). More cells: those within the size, the pointer
+  // hidden. A new icon: RebuildGrid. The ratio and the colour: their
+  // readouts. A reset draws nothing: the whole screen is drawn next.
+  void DocumentChanged(const IconDocument& document, const DocumentChange& change) override;
 
   // Cell width from GetMaxX and width, cell height from GetMaxY and height:
   // R((M div n) - R(M / n / 2) + 0.5), R rounding halves away from zero, so
@@ -43,8 +51,9 @@ class IconGrid {
   void DrawGrid();
   // One cell's interior and its preview pixel. Leaves the pointer alone.
   void DrawCell(uint8_t colour, int column, int row);
-  // DrawCell for every cell in width x height, the pointer hidden.
-  void RedrawCells();
+  // DrawCell for every cell of the rectangle within width x height, the
+  // pointer hidden.
+  void RedrawCells(const CellRect& cells = CellRect::All());
 
   // The grid's border included.
   bool InsideGrid(int x, int y) const;
@@ -58,31 +67,14 @@ class IconGrid {
   void ShowSizeRatio();
   void ShowDrawingColor();
 
-  // Paints (button 1) or erases (button 2) every new cell the pointer enters
-  // while exactly one of the two is held; any other state ends the stroke.
-  void PaintStroke(int x, int y, int buttons);
-  void FillGrid();
-  // All 2500 cells to 0, then RebuildGrid.
-  void NewIcon();
   // After width or height changed: clears the old grid and the preview, then
   // draws the size readout, the grid and the cells for the new size.
   void RebuildGrid();
-  // Each dimension by the size ratio, kept within 2..50; one RebuildGrid.
-  void ResizeGrid(SizeChange width, SizeChange height);
-  // Icon::ShiftUp and the others, then RedrawCells.
-  void ShiftUp();
-  void ShiftDown();
-  void ShiftLeft();
-  void ShiftRight();
 
   int cell_width() const { return cell_width_; }
   int cell_height() const { return cell_height_; }
   int right() const { return right_; }
   int bottom() const { return bottom_; }
-  int size_ratio() const { return size_ratio_; }
-  void set_size_ratio(int ratio) { size_ratio_ = static_cast<int16_t>(ratio); }
-  uint8_t drawing_colour() const { return drawing_colour_; }
-  void set_drawing_colour(int colour) { drawing_colour_ = static_cast<uint8_t>(colour); }
   // GetMaxColor of the mode: lines, labels, values and the swatch's frame.
   int foreground() const { return foreground_; }
   void set_foreground(int colour) { foreground_ = colour; }
@@ -90,13 +82,11 @@ class IconGrid {
  private:
   Graph& graph_;
   Mouse& mouse_;
-  Icon& icon_;
+  const IconDocument& document_;
   int16_t cell_width_ = 1;
   int16_t cell_height_ = 1;
   int16_t right_ = kLeft;
   int16_t bottom_ = kTop;
-  int16_t size_ratio_ = 1;
-  uint8_t drawing_colour_ = 1;
   int foreground_ = 1;
 };
 

@@ -9,6 +9,7 @@
 namespace px {
 namespace {
 
+using testing::ChangeIcon;
 using testing::ColumnClick;
 using testing::EditorBench;
 using testing::EditorRun;
@@ -57,8 +58,8 @@ TEST(ComputeCellSize, TakesAboutHalfTheScreenWithHalvesRoundedAway) {
     int mode = c.mode;
     graph.InitGraph(driver, mode, "");
     ASSERT_EQ(graph.GraphResult(), grOk);
-    Icon icon;
-    IconGrid grid(graph, mouse, icon);
+    IconDocument document;
+    IconGrid grid(graph, mouse, document);
     grid.ComputeCellSize(c.width, c.height);
     EXPECT_EQ(grid.cell_width(), c.cell_width) << graph.GetMaxX() << " / " << c.width;
     EXPECT_EQ(grid.cell_height(), c.cell_height) << graph.GetMaxY() << " / " << c.height;
@@ -121,14 +122,13 @@ TEST(PaintStroke, LeftPaintsNewCellsRightErasesThem) {
   EXPECT_EQ(painted.Get(28, 15), 0);
   EXPECT_EQ(painted.Get(122 + kCellW + 5, 25 + 5), 1);
 
-  IconGrid& grid = run.grid();
   EXPECT_EQ(run.icon().cell(2, 3), 1);
   EXPECT_EQ(run.icon().cell(3, 3), 0);
   EXPECT_EQ(run.icon().cell(4, 3), 0);  // painted in colour 4, then erased
   EXPECT_EQ(run.At(26, 15), 1);
   EXPECT_EQ(run.At(27, 15), 0);
   EXPECT_EQ(run.At(28, 15), 0);
-  EXPECT_EQ(grid.drawing_colour(), 4);
+  EXPECT_EQ(run.document().drawing_colour(), 4);
   // The readout follows the stroke's last cell.
   EXPECT_TRUE(TextAt(run.screen(), kVGA, kVGAHi, 30, 79, 15, "4"));
   EXPECT_TRUE(TextAt(run.screen(), kVGA, kVGAHi, 30, 88, 15, "3"));
@@ -181,15 +181,16 @@ TEST(PaintStroke, AStrokeArrivingInOneBurstPaintsEveryCellItCrossed) {
 
 TEST(FillAndNew, FillStaysInsideTheGridNewClearsEverything) {
   EditorBench bench("");
-  IconGrid& grid = bench.grid();
-  Icon& icon = bench.icon();
-  icon.set_cell(11, 3, 9);  // beyond a 10 x 10 icon
-  icon.set_cell(3, 11, 9);
-  icon.set_cell(50, 50, 9);
-  icon.set_size(10, 10);
-  grid.RebuildGrid();
-  grid.set_drawing_colour(6);
-  grid.FillGrid();
+  IconDocument& document = bench.document();
+  const Icon& icon = bench.icon();
+  ChangeIcon(document, [](Icon& edit) {
+    edit.set_cell(11, 3, 9);  // beyond a 10 x 10 icon
+    edit.set_cell(3, 11, 9);
+    edit.set_cell(50, 50, 9);
+    edit.set_size(10, 10);
+  });
+  document.SetDrawingColour(6);
+  document.Fill();
   for (int c = 1; c <= 10; ++c) {
     for (int r = 1; r <= 10; ++r) ASSERT_EQ(icon.cell(c, r), 6);
   }
@@ -199,10 +200,10 @@ TEST(FillAndNew, FillStaysInsideTheGridNewClearsEverything) {
   EXPECT_EQ(bench.At(25 + 9, 13 + 9), 6);   // preview of cell (10, 10)
   EXPECT_EQ(bench.At(25 + 10, 13 + 2), 0);  // cell (11, 3) is not shown
 
-  grid.NewIcon();
+  document.New();
   for (uint8_t cell : icon.cells()) ASSERT_EQ(cell, 0);
   EXPECT_EQ(icon.width(), 10);
-  EXPECT_EQ(grid.drawing_colour(), 6);
+  EXPECT_EQ(document.drawing_colour(), 6);
   EXPECT_EQ(bench.At(25, 13), 0);
 }
 
@@ -222,10 +223,11 @@ TEST(ResizeGrid, StepsByTheRatioWithin2To50) {
   for (const Case& c : cases) {
     EditorBench bench("");
     IconGrid& grid = bench.grid();
-    Icon& icon = bench.icon();
-    icon.set_size(c.width, c.height);
-    grid.set_size_ratio(c.ratio);
-    grid.ResizeGrid(c.dw, c.dh);
+    IconDocument& document = bench.document();
+    const Icon& icon = bench.icon();
+    ChangeIcon(document, [&c](Icon& edit) { edit.set_size(c.width, c.height); });
+    document.SetSizeRatio(c.ratio);
+    document.Resize(c.dw, c.dh);
     EXPECT_EQ(icon.width(), c.new_width);
     EXPECT_EQ(icon.height(), c.new_height);
     EXPECT_EQ(grid.right(), 122 + icon.width() * grid.cell_width());
@@ -235,16 +237,17 @@ TEST(ResizeGrid, StepsByTheRatioWithin2To50) {
 
 TEST(ResizeGrid, HiddenCellsComeBackUnchanged) {
   EditorBench bench("");
-  IconGrid& grid = bench.grid();
-  Icon& icon = bench.icon();
-  icon.set_cell(30, 25, 7);
-  icon.set_cell(1, 1, 3);
-  grid.RedrawCells();
+  IconDocument& document = bench.document();
+  const Icon& icon = bench.icon();
+  ChangeIcon(document, [](Icon& edit) {
+    edit.set_cell(30, 25, 7);
+    edit.set_cell(1, 1, 3);
+  });
   ASSERT_EQ(bench.At(54, 37), 7);
+  document.SetSizeRatio(10);  // its readout shows before and after alike
   const auto before = bench.screen().pixels();
 
-  grid.set_size_ratio(10);
-  grid.ResizeGrid(SizeChange::kShrink, SizeChange::kShrink);
+  document.Resize(SizeChange::kShrink, SizeChange::kShrink);
   EXPECT_EQ(icon.width(), 20);
   EXPECT_EQ(icon.height(), 15);
   EXPECT_EQ(icon.cell(30, 25), 7);
@@ -253,41 +256,45 @@ TEST(ResizeGrid, HiddenCellsComeBackUnchanged) {
   EXPECT_EQ(bench.At(450, 250), 0);
   EXPECT_TRUE(TextAt(bench.screen(), kVGA, kVGAHi, 54, 70, 15, "20 x 15"));
 
-  grid.ResizeGrid(SizeChange::kGrow, SizeChange::kGrow);
+  document.Resize(SizeChange::kGrow, SizeChange::kGrow);
   EXPECT_EQ(bench.screen().pixels(), before);
 }
 
 TEST(Shift, RotatesTheWholeArray) {
   EditorBench bench("");
-  IconGrid& grid = bench.grid();
-  Icon& icon = bench.icon();
-  icon.set_cell(4, 1, 2);   // top row
-  icon.set_cell(4, 26, 3);  // below a 30 x 25 icon
-  grid.ShiftUp();
+  IconDocument& document = bench.document();
+  const Icon& icon = bench.icon();
+  ChangeIcon(document, [](Icon& edit) {
+    edit.set_cell(4, 1, 2);   // top row
+    edit.set_cell(4, 26, 3);  // below a 30 x 25 icon
+  });
+  document.ShiftUp();
   EXPECT_EQ(icon.cell(4, 50), 2);
   EXPECT_EQ(icon.cell(4, 25), 3);
   EXPECT_EQ(bench.At(25 + 3, 13 + 24), 3);  // row 26 came into view
-  for (int i = 0; i < 25; ++i) grid.ShiftUp();
+  for (int i = 0; i < 25; ++i) document.ShiftUp();
   EXPECT_EQ(icon.cell(4, 25), 2);  // the lost row is back in row 25
 
   struct Direction {
     const char* name;
-    void (IconGrid::*shift)();
+    void (IconDocument::*shift)();
     GridCell from, to;
   };
   const Direction directions[] = {
-      {"up", &IconGrid::ShiftUp, {7, 1}, {7, 50}},
-      {"down", &IconGrid::ShiftDown, {7, 50}, {7, 1}},
-      {"left", &IconGrid::ShiftLeft, {1, 7}, {50, 7}},
-      {"right", &IconGrid::ShiftRight, {50, 7}, {1, 7}},
+      {"up", &IconDocument::ShiftUp, {7, 1}, {7, 50}},
+      {"down", &IconDocument::ShiftDown, {7, 50}, {7, 1}},
+      {"left", &IconDocument::ShiftLeft, {1, 7}, {50, 7}},
+      {"right", &IconDocument::ShiftRight, {50, 7}, {1, 7}},
   };
   for (const Direction& d : directions) {
     EditorBench fresh("");
-    IconGrid& g = fresh.grid();
-    Icon& cells = fresh.icon();
-    for (int c = 1; c <= 50; ++c) {
-      for (int r = 1; r <= 50; ++r) cells.set_cell(c, r, static_cast<uint8_t>((c * 3 + r) % 16));
-    }
+    IconDocument& g = fresh.document();
+    const Icon& cells = fresh.icon();
+    ChangeIcon(g, [](Icon& edit) {
+      for (int c = 1; c <= 50; ++c) {
+        for (int r = 1; r <= 50; ++r) edit.set_cell(c, r, static_cast<uint8_t>((c * 3 + r) % 16));
+      }
+    });
     const CellArray start = cells.cells();
     (g.*d.shift)();
     EXPECT_EQ(cells.cell(d.to.column, d.to.row), start[CellIndex(d.from.column, d.from.row)])
@@ -310,12 +317,14 @@ TEST(Shift, EveryArrowShowsTheRotatedCellsOnScreen) {
   const auto wrapped = [](int i) { return (i + 49) % 50 + 1; };
   for (const Case& k : cases) {
     EditorBench bench(ColumnClick(639 - 125, 81, 6, k.item));
-    Icon& icon = bench.icon();
-    for (int c = 1; c <= 50; ++c) {
-      for (int r = 1; r <= 50; ++r) icon.set_cell(c, r, static_cast<uint8_t>((c * 5 + r * 3) % 16));
-    }
+    const Icon& icon = bench.icon();
+    ChangeIcon(bench.document(), [](Icon& edit) {
+      for (int c = 1; c <= 50; ++c) {
+        for (int r = 1; r <= 50; ++r)
+          edit.set_cell(c, r, static_cast<uint8_t>((c * 5 + r * 3) % 16));
+      }
+    });
     const Icon before = icon;
-    bench.grid().RedrawCells();
     try {
       CommandLoop(bench.editor());
     } catch (const ScriptExhausted&) {
@@ -336,12 +345,10 @@ TEST(Shift, EveryArrowShowsTheRotatedCellsOnScreen) {
 
 TEST(Readouts, SizeRatioAndSwatch) {
   EditorBench bench("");
-  IconGrid& grid = bench.grid();
-  grid.set_size_ratio(7);
-  grid.ShowSizeRatio();
+  IconDocument& document = bench.document();
+  document.SetSizeRatio(7);
   EXPECT_TRUE(TextAt(bench.screen(), kVGA, kVGAHi, 102, 132, 15, "7"));
-  grid.set_drawing_colour(12);
-  grid.ShowDrawingColor();
+  document.SetDrawingColour(12);
   EXPECT_EQ(Region(bench.screen(), 15, 108, 93, 126), std::vector<uint8_t>(79 * 19, 12));
   for (auto [x, y] : {std::pair{14, 107}, {94, 127}, {50, 107}, {14, 120}}) {
     EXPECT_EQ(bench.At(x, y), 15) << x << ", " << y;

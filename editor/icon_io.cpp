@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
@@ -18,14 +17,12 @@ constexpr int kDescriptionLimit = static_cast<int>(kDescriptionCapacity);
 
 int PromptY(const Editor& editor) { return editor.graph.GetMaxY() - 9; }
 
-DosResult WriteIcs(Editor& editor, const std::string& description, const std::string& name) {
-  IcsHeader& header = editor.ics_header;
-  header.width = static_cast<int16_t>(editor.icon.width());
-  header.height = static_cast<int16_t>(editor.icon.height());
-  header.description.set(description);
+DosResult WriteIcs(IconDocument& document, const std::string& description,
+                   const std::string& name) {
+  document.SetDescription(description);
   // Written beside the file and renamed over it: a failure leaves any old
   // file as it was.
-  return WriteIcsFile(name, header, editor.icon.cells());
+  return WriteIcsFile(name, document.ics_header(), document.icon().cells());
 }
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
@@ -33,8 +30,8 @@ DosResult WriteIcs(Editor& editor, const std::string& description, const std::st
 DosResult WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
   Graph& graph = editor.graph;
   IcnHeader& header = editor.icn_header;
-  const int width = editor.icon.width();
-  const int height = editor.icon.height();
+  const int width = editor.document.icon().width();
+  const int height = editor.document.icon().height();
   header.width = static_cast<int16_t>(width);
   header.height = static_cast<int16_t>(height);
   header.description.set(description);
@@ -63,9 +60,9 @@ std::string_view WhyNotWritten(int error) {
   }
 }
 
-void ReportFailure(Editor& editor, const std::string& name, const DosResult& result) {
+void ReportFailure(const DialogScreen& screen, const std::string& name, const DosResult& result) {
   if (result.ok()) return;
-  ShowPromptMessage(editor,
+  ShowPromptMessage(screen,
                     "Cannot write " + name + ": " + std::string(WhyNotWritten(result.error())));
 }
 
@@ -84,32 +81,35 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
   // The remembered name itself is the prompt's text: an accept stores into it,
   // a cancel leaves it, and an Enter with the right button does both.
   bool cancelled = false;
-  PromptLine(editor, 1, PromptY(editor), kNameLimit, message, editor.file_name, cancelled);
-  if (editor.file_name.empty() || cancelled) return std::nullopt;
-  return FileNamesFor(editor.file_name);
+  std::string name = editor.document.name();
+  PromptLine(editor.dialogs(), 1, PromptY(editor), kNameLimit, message, name, cancelled);
+  editor.document.SetName(name);
+  if (name.empty() || cancelled) return std::nullopt;
+  return FileNamesFor(name);
 }
 
 void SaveIcon(Editor& editor) {
-  const std::string remembered = editor.file_name;
+  const std::string remembered = editor.document.name();
   const std::optional<IconFileNames> names =
       PromptFileName(editor, "File name to save (8 chars only): ");
   if (!names) return;
-  if (!NameStaysInFolder(editor.file_name)) {
-    const std::string typed = std::exchange(editor.file_name, remembered);
-    ShowPromptMessage(editor, "Cannot save " + typed + ": names a file outside this folder");
+  if (const std::string typed = editor.document.name(); !NameStaysInFolder(typed)) {
+    editor.document.SetName(remembered);
+    ShowPromptMessage(editor.dialogs(),
+                      "Cannot save " + typed + ": names a file outside this folder");
     return;
   }
   std::string description;
   bool cancelled = false;
-  PromptLine(editor, 1, PromptY(editor), kDescriptionLimit,
+  PromptLine(editor.dialogs(), 1, PromptY(editor), kDescriptionLimit,
              "Icon description (25 chars max.): ", description, cancelled);
   if (cancelled) return;
   // Both files are attempted before either failure is shown.
-  const DosResult ics = WriteIcs(editor, description, names->ics);
+  const DosResult ics = WriteIcs(editor.document, description, names->ics);
   const DosResult icn = WriteIcn(editor, description, names->icn);
-  ReportFailure(editor, names->ics, ics);
-  ReportFailure(editor, names->icn, icn);
-  if (ics.ok() && icn.ok()) MarkSaved(editor, editor.file_name);
+  ReportFailure(editor.dialogs(), names->ics, ics);
+  ReportFailure(editor.dialogs(), names->icn, icn);
+  if (ics.ok() && icn.ok()) MarkSaved(editor.session, editor.document, editor.document.name());
 }
 
 void LoadIcon(Editor& editor) {
@@ -121,11 +121,8 @@ void LoadIcon(Editor& editor) {
   IcsHeader header;
   CellArray cells{};
   if (!ReadIcsFile(names->ics, &header, &cells).ok() || !IcsSizeValid(header)) return;
-  editor.ics_header = header;
-  editor.icon.set_cells(cells);
-  editor.icon.set_size(header.width, header.height);
-  editor.grid.RebuildGrid();
-  MarkSaved(editor, editor.file_name);
+  editor.document.Open(header, cells);
+  MarkSaved(editor.session, editor.document, editor.document.name());
 }
 
 }  // namespace px

@@ -30,31 +30,37 @@ const std::array<DriverChoice, 6> kDrivers = {{
     {"VGA", kVGA, 0, &ModeLists::vga, -1},
 }};
 
-void BuildList(Editor& editor, PickList& list, std::string_view title,
+// Where and in which colour the lists are drawn.
+struct ListPlace {
+  PickListLayer& layer;
+  const Graph& graph;
+  int fg;
+};
+
+void BuildList(const ListPlace& place, PickList& list, std::string_view title,
                std::initializer_list<std::string_view> items) {
-  Graph& graph = editor.graph;
-  const int fg = editor.foreground();
-  list.Init(editor.pick_layer, title, graph.GetMaxX() / 2 - 150, graph.GetMaxY() / 2 - 50, 0, fg,
+  const Graph& graph = place.graph;
+  const int fg = place.fg;
+  list.Init(place.layer, title, graph.GetMaxX() / 2 - 150, graph.GetMaxY() / 2 - 50, 0, fg,
             kMargin);
   for (std::string_view item : items) list.AddItem(item, 0, fg);
 }
 
 }  // namespace
 
-void BuildModeLists(Editor& editor) {
-  ModeLists& lists = editor.mode_lists;
-  BuildList(editor, lists.drivers, "Graphics Drivers",
+void BuildModeLists(ModeLists& lists, PickListLayer& layer, const Graph& graph, int foreground) {
+  const ListPlace place{layer, graph, foreground};
+  BuildList(place, lists.drivers, "Graphics Drivers",
             {kDrivers[0].name, kDrivers[1].name, kDrivers[2].name, kDrivers[3].name,
              kDrivers[4].name, kDrivers[5].name});
-  BuildList(editor, lists.mcga, "MCGA Modes", {"640 X 200 Med Res", "640 X 480 Hi Res"});
-  BuildList(editor, lists.ega, "EGA Modes", {"640 X 200 16 Colors", "640 X 350 16 Colors"});
-  BuildList(editor, lists.ega64, "EGA64 Modes", {"640 X 200 16 Colors", "640 X 350  4 Colors"});
-  BuildList(editor, lists.vga, "VGA Modes",
+  BuildList(place, lists.mcga, "MCGA Modes", {"640 X 200 Med Res", "640 X 480 Hi Res"});
+  BuildList(place, lists.ega, "EGA Modes", {"640 X 200 16 Colors", "640 X 350 16 Colors"});
+  BuildList(place, lists.ega64, "EGA64 Modes", {"640 X 200 16 Colors", "640 X 350  4 Colors"});
+  BuildList(place, lists.vga, "VGA Modes",
             {"640 X 200 16 Colors", "640 X 350 16 Colors", "640 X 480 16 Colors"});
 }
 
-void FreeModeLists(Editor& editor) {
-  ModeLists& lists = editor.mode_lists;
+void FreeModeLists(ModeLists& lists) {
   for (PickList* list : {&lists.drivers, &lists.mcga, &lists.ega, &lists.ega64, &lists.vga}) {
     list->Free();
   }

@@ -16,9 +16,9 @@ struct ModeLists {
 };
 
 // Init and fill the five lists, the drivers list first, all placed at
-// (GetMaxX div 2 - 150, GetMaxY div 2 - 50).
-void BuildModeLists(Editor& editor);
-void FreeModeLists(Editor& editor);
+// (GetMaxX div 2 - 150, GetMaxY div 2 - 50), in the foreground colour.
+void BuildModeLists(ModeLists& lists, PickListLayer& layer, const Graph& graph, int foreground);
+void FreeModeLists(ModeLists& lists);
 
 // The Graphics Mode command: the drivers list, then the adapter's mode list;
 // a choice closes graphics, starts the chosen mode (or the start-up mode when

@@ -95,13 +95,12 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
 
     // The editor as at program start: an empty 30 x 25 icon, ratio 1,
     // drawing colour 1, no remembered name.
-    IconGrid& grid = run.grid();
     EXPECT_EQ(run.icon().width(), 30);
     EXPECT_EQ(run.icon().height(), 25);
-    EXPECT_EQ(grid.size_ratio(), 1);
-    EXPECT_EQ(grid.drawing_colour(), 1);
+    EXPECT_EQ(run.document().size_ratio(), 1);
+    EXPECT_EQ(run.document().drawing_colour(), 1);
     for (uint8_t cell : run.icon().cells()) ASSERT_EQ(cell, 0);
-    EXPECT_TRUE(editor.file_name.empty());
+    EXPECT_TRUE(editor.document.name().empty());
 
     // The screen drawn anew for its size.
     const MenuSystem& menu = editor.menu;
@@ -159,7 +158,7 @@ TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << choice;
     EXPECT_EQ(run.icon().cell(8, 4), 1) << choice;
-    EXPECT_EQ(run.editor().file_name, "keep") << choice;
+    EXPECT_EQ(run.editor().document.name(), "keep") << choice;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "editor/editor.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -26,15 +25,15 @@ void RestoreRect(Graph& graph, int x, int y, std::vector<uint8_t>& block) {
 }
 
 // The prompt's text cursor: a block with a depth of 3 above and to the right.
-void DrawTextCursor(Editor& editor, int cx, int y) {
-  editor.graph.SetFillStyle(SolidFill, editor.foreground());
-  editor.graph.SetColor(editor.foreground());
-  editor.graph.Bar3D(cx, y, cx + 8, y + 9, 3, true);
+void DrawTextCursor(const DialogScreen& screen, int cx, int y) {
+  screen.graph.SetFillStyle(SolidFill, screen.foreground);
+  screen.graph.SetColor(screen.foreground);
+  screen.graph.Bar3D(cx, y, cx + 8, y + 9, 3, true);
 }
 
-void EraseTextCursor(Editor& editor, int cx, int y) {
-  editor.graph.SetFillStyle(SolidFill, 0);
-  editor.graph.Bar(cx, y - 3, cx + 11, y + 9);
+void EraseTextCursor(Graph& graph, int cx, int y) {
+  graph.SetFillStyle(SolidFill, 0);
+  graph.Bar(cx, y - 3, cx + 11, y + 9);
 }
 
 struct HelpLine {
@@ -69,50 +68,50 @@ std::string AboutVersionLine() {
   return std::string("PIXELLARY version 1.0 ") + static_cast<char>(225);
 }
 
-void PromptLine(Editor& editor, int x, int y, int limit, std::string_view message,
+void PromptLine(const DialogScreen& screen, int x, int y, int limit, std::string_view message,
                 std::string& text, bool& cancelled) {
-  Graph& graph = editor.graph;
-  Machine& machine = editor.machine;
-  editor.mouse.HideMouse();
+  Graph& graph = screen.graph;
+  Machine& machine = screen.machine;
+  screen.mouse.HideMouse();
   std::string edit = text;
   const int message_px = 8 * static_cast<int>(message.size());
   std::vector<uint8_t> strip = SaveRect(graph, x, y - 3, x + message_px + 8 * limit + 11, y + 9);
 
-  graph.SetColor(editor.foreground());
+  graph.SetColor(screen.foreground);
   graph.OutTextXY(x, y, message);
   int cx = x + message_px;
   if (!edit.empty()) {
     graph.OutTextXY(cx, y, edit);
     cx += 8 * static_cast<int>(edit.size());
   }
-  DrawTextCursor(editor, cx, y);
+  DrawTextCursor(screen, cx, y);
 
   uint8_t last_key = ' ';
   int buttons = 0;
   while (last_key != kEnter && last_key != kEsc && buttons != 1 && buttons != 2) {
     int mx = 0;
     int my = 0;
-    editor.mouse.GetMouse(mx, my, buttons);
+    screen.mouse.GetMouse(mx, my, buttons);
     if (!machine.KeyPressed()) continue;
     last_key = machine.ReadKey();
     if (last_key == 0) {
       machine.ReadKey();  // the scan code of a key without a character
     } else if (last_key >= 32 && last_key <= 126) {
       if (static_cast<int>(edit.size()) < limit) {
-        EraseTextCursor(editor, cx, y);
+        EraseTextCursor(graph, cx, y);
         edit.push_back(static_cast<char>(last_key));
-        graph.SetColor(editor.foreground());
+        graph.SetColor(screen.foreground);
         graph.OutTextXY(cx, y, edit.substr(edit.size() - 1));
         cx += 8;
-        DrawTextCursor(editor, cx, y);
+        DrawTextCursor(screen, cx, y);
       }
     } else if (last_key == kBackspace && !edit.empty()) {
-      EraseTextCursor(editor, cx, y);
+      EraseTextCursor(graph, cx, y);
       cx -= 8;
       graph.SetFillStyle(SolidFill, 0);
       graph.Bar(cx, y, cx + 8, y + 9);
       edit.pop_back();
-      DrawTextCursor(editor, cx, y);
+      DrawTextCursor(screen, cx, y);
     }
   }
 
@@ -123,37 +122,37 @@ void PromptLine(Editor& editor, int x, int y, int limit, std::string_view messag
   if (last_key == kEsc || buttons == 2) cancelled = true;
 
   RestoreRect(graph, x, y - 3, strip);
-  editor.mouse.ShowMouse();
+  screen.mouse.ShowMouse();
 }
 
-bool Confirm(Editor& editor) {
+bool Confirm(const DialogScreen& screen) {
   std::string answer;
   bool cancelled = false;
-  PromptLine(editor, 1, editor.graph.GetMaxY() - 9, 1, "Are you sure (Y/N)? ", answer, cancelled);
+  PromptLine(screen, 1, screen.graph.GetMaxY() - 9, 1, "Are you sure (Y/N)? ", answer, cancelled);
   return UpperCase(answer) == "Y" && !cancelled;
 }
 
-void WaitKeyOrButton(Editor& editor) {
+void WaitKeyOrButton(Mouse& mouse, Machine& machine) {
   int x = 0;
   int y = 0;
   int buttons = 0;
   do {
-    editor.mouse.GetMouse(x, y, buttons);
-  } while (buttons != 2 && !editor.machine.KeyPressed());
+    mouse.GetMouse(x, y, buttons);
+  } while (buttons != 2 && !machine.KeyPressed());
 }
 
-void ShowPromptMessage(Editor& editor, std::string_view message) {
-  Graph& graph = editor.graph;
-  Machine& machine = editor.machine;
+void ShowPromptMessage(const DialogScreen& screen, std::string_view message) {
+  Graph& graph = screen.graph;
+  Machine& machine = screen.machine;
   const int x = 1;
   const int y = graph.GetMaxY() - 9;
-  editor.mouse.HideMouse();
+  screen.mouse.HideMouse();
   std::vector<uint8_t> strip =
       SaveRect(graph, x, y - 3, x + 8 * static_cast<int>(message.size()) + 11, y + 9);
-  graph.SetColor(editor.foreground());
+  graph.SetColor(screen.foreground);
   graph.OutTextXY(x, y, message);
-  editor.mouse.ShowMouse();
-  WaitKeyOrButton(editor);
+  screen.mouse.ShowMouse();
+  WaitKeyOrButton(screen.mouse, screen.machine);
   // A key ends the message at once; the right button ends it once let go.
   // Either way nothing polls between the end and the line put back, so what
   // comes next (another file's message) is the next thing seen.
@@ -164,47 +163,47 @@ void ShowPromptMessage(Editor& editor, std::string_view message) {
     int my = 0;
     int buttons = 0;
     do {
-      editor.mouse.GetMouse(mx, my, buttons);
+      screen.mouse.GetMouse(mx, my, buttons);
     } while (buttons != 0);
   }
-  editor.mouse.HideMouse();
+  screen.mouse.HideMouse();
   RestoreRect(graph, x, y - 3, strip);
-  editor.mouse.ShowMouse();
+  screen.mouse.ShowMouse();
 }
 
-void CenterText(Editor& editor, int y, std::string_view text) {
-  const int x = editor.graph.GetMaxX() / 2 - static_cast<int>(text.size() / 2) * 8;
-  editor.graph.OutTextXY(x, y, text);
+void CenterText(Graph& graph, int y, std::string_view text) {
+  const int x = graph.GetMaxX() / 2 - static_cast<int>(text.size() / 2) * 8;
+  graph.OutTextXY(x, y, text);
 }
 
-void ShowAbout(Editor& editor) {
-  Graph& graph = editor.graph;
+void ShowAbout(const DialogScreen& screen) {
+  Graph& graph = screen.graph;
   const int mx = graph.GetMaxX() / 2;
   const int my = graph.GetMaxY() / 2;
   const int left = mx - 200, top = my - 50, right = mx + 200, bottom = my + 30;
-  editor.mouse.HideMouse();
+  screen.mouse.HideMouse();
   std::vector<uint8_t> under = SaveRect(graph, left, top, right, bottom);
 
-  graph.SetFillStyle(SolidFill, editor.foreground());
+  graph.SetFillStyle(SolidFill, screen.foreground);
   graph.Bar(left, top, right, bottom);
   graph.SetColor(0);
   graph.Rectangle(left, top, right, bottom);
-  CenterText(editor, top + 18, AboutVersionLine());
-  CenterText(editor, top + 36, kAboutNoticeLine);
-  CenterText(editor, top + 54, kAboutAuthorLine);
-  graph.SetColor(editor.foreground());
+  CenterText(graph, top + 18, AboutVersionLine());
+  CenterText(graph, top + 36, kAboutNoticeLine);
+  CenterText(graph, top + 54, kAboutAuthorLine);
+  graph.SetColor(screen.foreground);
 
-  editor.mouse.ShowMouse();
-  WaitKeyOrButton(editor);
-  editor.mouse.HideMouse();
+  screen.mouse.ShowMouse();
+  WaitKeyOrButton(screen.mouse, screen.machine);
+  screen.mouse.HideMouse();
   RestoreRect(graph, left, top, under);
-  editor.mouse.ShowMouse();
+  screen.mouse.ShowMouse();
 }
 
-void ShowHelp(Editor& editor) {
-  Graph& graph = editor.graph;
+void ShowHelp(const DialogScreen& screen) {
+  Graph& graph = screen.graph;
   const int max_x = graph.GetMaxX();
-  editor.mouse.HideMouse();
+  screen.mouse.HideMouse();
   std::vector<uint8_t> under = SaveRect(graph, 5, 5, max_x - 5, 175);
   ViewPortType viewport;
   graph.GetViewSettings(viewport);
@@ -217,20 +216,20 @@ void ShowHelp(Editor& editor) {
   graph.SetColor(graph.GetMaxColor());
   // Centred on the whole screen's middle column in viewport coordinates, so
   // the title stands 6 pixels right of the screen's centre.
-  CenterText(editor, 2, "PIXELLARY Help Screen");
+  CenterText(graph, 2, "PIXELLARY Help Screen");
   for (const HelpLine& line : kHelpLines) graph.OutTextXY(20, line.y, line.text);
 
-  editor.mouse.ShowMouse();
-  WaitKeyOrButton(editor);
-  editor.mouse.HideMouse();
+  screen.mouse.ShowMouse();
+  WaitKeyOrButton(screen.mouse, screen.machine);
+  screen.mouse.HideMouse();
   graph.SetViewPort(viewport.x1, viewport.y1, viewport.x2, viewport.y2, viewport.clip);
   RestoreRect(graph, 5, 5, under);
-  editor.mouse.ShowMouse();
+  screen.mouse.ShowMouse();
 }
 
-void EditorExitHandler(Editor& editor) {
-  if (editor.graph.initialized()) editor.graph.CloseGraph();
-  if (editor.no_mouse != 0) editor.machine.console().Line("PIXELMASON requires a mouse.");
+void EditorExitHandler(Graph& graph, Console& console, bool no_mouse) {
+  if (graph.initialized()) graph.CloseGraph();
+  if (no_mouse) console.Line("PIXELMASON requires a mouse.");
 }
 
 }  // namespace px

@@ -44,7 +44,7 @@ TEST(PromptLine, EditsAcceptsAndCancels) {
     EditorBench bench(c.script);
     std::string text = c.initial;
     bool cancelled = !c.cancelled;
-    PromptLine(bench.editor(), 1, kPromptY, 8, "Name: ", text, cancelled);
+    PromptLine(bench.editor().dialogs(), 1, kPromptY, 8, "Name: ", text, cancelled);
     EXPECT_EQ(text, c.text) << c.script;
     EXPECT_EQ(cancelled, c.cancelled) << c.script;
   }
@@ -52,12 +52,11 @@ TEST(PromptLine, EditsAcceptsAndCancels) {
 
 TEST(PromptLine, DrawsOnTheBottomLineAndRestoresIt) {
   EditorBench bench("type ab\nshot typing\nkey backspace\nshot erased\nkey enter\n");
-  bench.icon().set_cell(1, 1, 4);
-  bench.grid().RedrawCells();
+  bench.document().SetCell(1, 1, 4);
   const Screen before = bench.screen();
   std::string text = "Q";
   bool cancelled = true;
-  PromptLine(bench.editor(), 1, kPromptY, 8, "File: ", text, cancelled);
+  PromptLine(bench.editor().dialogs(), 1, kPromptY, 8, "File: ", text, cancelled);
   EXPECT_EQ(text, "Qa");
   EXPECT_EQ(Differences(before, bench.screen()), 0);
   EXPECT_EQ(bench.pointer_level(), 0);
@@ -90,22 +89,21 @@ TEST(Confirm, TrueOnlyForAnAcceptedY) {
   };
   for (const Case& c : cases) {
     EditorBench bench(c.script);
-    EXPECT_EQ(Confirm(bench.editor()), c.yes) << c.script;
+    EXPECT_EQ(Confirm(bench.editor().dialogs()), c.yes) << c.script;
   }
 }
 
 TEST(Confirm, AYWithoutEnterLeavesTheQuestionOpen) {
   EditorBench bench("type Y\nshot asking\n");
-  EXPECT_THROW(Confirm(bench.editor()), ScriptExhausted);
+  EXPECT_THROW(Confirm(bench.editor().dialogs()), ScriptExhausted);
   EXPECT_TRUE(TextAt(bench.shot("asking"), kVGA, kVGAHi, 1, kPromptY, 15, "Are you sure (Y/N)? Y"));
 }
 
 TEST(ShowHelp, DrawsTheTextAndRestoresTheScreen) {
   EditorBench bench("shot open\nclick 300 300 left\ndown both\nup\nshot still\nkey q\n");
-  bench.icon().set_cell(3, 3, 9);
-  bench.grid().RedrawCells();
+  bench.document().SetCell(3, 3, 9);
   const Screen before = bench.screen();
-  ShowHelp(bench.editor());
+  ShowHelp(bench.editor().dialogs());
   EXPECT_EQ(Differences(before, bench.screen()), 0);
   EXPECT_EQ(bench.pointer_level(), 0);
   ViewPortType view;
@@ -156,7 +154,7 @@ TEST(ShowHelp, WritesEveryLineAtItsPlace) {
       {150, "Press a KEY or the RIGHT MOUSE BUTTON to continue. . ."},
   };
   EditorBench bench("shot open\nkey x\n");
-  ShowHelp(bench.editor());
+  ShowHelp(bench.editor().dialogs());
   const Screen& open = bench.shot("open");
   for (const Line& line : lines) {
     EXPECT_TRUE(TextAt(open, kVGA, kVGAHi, 26, 7 + line.y, 15, line.text));
@@ -170,7 +168,7 @@ TEST(ShowHelp, WritesEveryLineAtItsPlace) {
 TEST(ShowHelp, ClosesOnTheRightButton) {
   EditorBench bench("click 300 300 right\n");
   const Screen before = bench.screen();
-  ShowHelp(bench.editor());
+  ShowHelp(bench.editor().dialogs());
   EXPECT_EQ(Differences(before, bench.screen()), 0);
   EXPECT_FALSE(bench.machine().KeyPressed());
 }
@@ -184,7 +182,7 @@ TEST(ShowHelp, TheClosingKeyIsTheNextCommand) {
 TEST(ShowAbout, DrawsItsThreeLinesAndRestoresTheScreen) {
   EditorBench bench("shot open\nkey x\n");
   const Screen before = bench.screen();
-  ShowAbout(bench.editor());
+  ShowAbout(bench.editor().dialogs());
   EXPECT_EQ(Differences(before, bench.screen()), 0);
   EXPECT_EQ(bench.machine().ReadKey(), 'x');
   EXPECT_EQ(bench.graph().GetColor(), 15);

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   px::Icon before;
   before.set_size(7, 9);
   before.Fill(3);
-  editor.icon = before;
-  editor.file_name.clear();
+  editor.document.Restore(before, editor.document.size_ratio());
+  editor.document.SetName("");
   Type(bench.machine, "in");
   px::LoadIcon(editor);
   Check(bench.machine.keys().empty());
@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int width = whole ? I16(data) : 0;
   const int height = whole ? I16(data + 2) : 0;
   if (!whole || width < 2 || width > 50 || height < 2 || height > 50) {
-    Check(editor.icon == before);
+    Check(editor.document.icon() == before);
     return 0;
   }
-  Check(editor.icon.width() == width && editor.icon.height() == height);
-  Check(std::equal(editor.icon.cells().begin(), editor.icon.cells().end(),
+  Check(editor.document.icon().width() == width && editor.document.icon().height() == height);
+  Check(std::equal(editor.document.icon().cells().begin(), editor.document.icon().cells().end(),
                    data + px::kIcsHeaderSize));
   return 0;
 }
