@@ -41,6 +41,7 @@ enum class DocumentPart {
 struct DocumentChange {
   DocumentPart part = DocumentPart::kCells;
   CellRect cells;
+  bool operator==(const DocumentChange&) const = default;
 };
 
 class IconDocument;
