@@ -6,7 +6,7 @@
 #include "editor/editor_start.h"
 #include "iconfile/picture_icon.h"
 #include "platform/codecs/png_reader.h"
-#include "platform/pc/program.h"
+#include "platform/dos/host_process.h"
 #include "screenkit/text/text.h"
 
 namespace px {

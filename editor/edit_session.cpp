@@ -109,12 +109,12 @@ void KeepUp(EditSession& session, const IconDocument& document, Display& display
   session.recovery->Keep(session.unsaved, session.version, RecoveryCopy::Clock::now(),
                          [&document] { return EncodeCopy(document); });
   if (session.recovery_failure_told) return;
-  const std::string failure = session.recovery->TakeFailure();
-  if (failure.empty()) return;
+  const DosResult failure = session.recovery->TakeFailure();
+  if (failure.ok()) return;
   session.recovery_failure_told = true;
   if (session.messages != nullptr) {
-    *session.messages << session.program << ": no recovery copy of the icon is kept: " << failure
-                      << '\n'
+    *session.messages << session.program << ": no recovery copy of the icon is kept: cannot "
+                      << failure.place() << " (DOS error " << failure.error() << ")\n"
                       << std::flush;
   }
 }

@@ -296,7 +296,7 @@ TEST_F(EditSessionTest, AnEarlierCopyIsToldAtAnOrdinaryStartAndKeptAsItIs) {
   IcsHeader header;
   header.width = 5;
   header.height = 5;
-  ASSERT_EQ(WriteStateFile(copy, EncodeRecoveryCopy(header, {}, "old")), "");
+  ASSERT_TRUE(WriteStateFile(copy, EncodeRecoveryCopy(header, {}, "old")).ok());
   std::ostringstream messages;
   EditorStart start;
   start.state_dir = state;
@@ -315,7 +315,7 @@ TEST_F(EditSessionTest, AnEarlierCopyIsToldAtAnOrdinaryStartAndKeptAsItIs) {
   const std::vector<StateFile> found = FindRecoveryCopies(state);
   ASSERT_EQ(found.size(), 2u) << "its own copy beside the earlier one";
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadStateFile(copy, 4096, &bytes));
+  ASSERT_TRUE(ReadStateFile(copy, 4096, &bytes).ok());
   EXPECT_EQ(bytes, EncodeRecoveryCopy(header, {}, "old"));
 }
 
@@ -331,9 +331,9 @@ TEST_F(EditSessionTest, AStoredNameThatLeavesTheFolderIsDroppedAndTheIconStillRe
     bool offered;
   };
   for (const Row& row : {Row{"../../ab", false}, Row{"a/b", false}, Row{"..ab", true}}) {
-    ASSERT_EQ(
-        WriteStateFile(state + "/unsaved-1.ICS", EncodeRecoveryCopy(header, cells, row.stored)),
-        "");
+    ASSERT_TRUE(
+        WriteStateFile(state + "/unsaved-1.ICS", EncodeRecoveryCopy(header, cells, row.stored))
+            .ok());
     std::ostringstream messages;
     EditorStart start;
     start.state_dir = state;

@@ -50,8 +50,8 @@ struct Editor {
   // What DetectGraph found; a failed mode change falls back to it.
   int16_t startup_driver = 0;
   int16_t startup_mode = 0;
-  // 1 when the editor ends for want of a mouse driver; the exit handler reads it.
-  uint8_t no_mouse = 0;
+  // The editor ends for want of a mouse driver; the exit handler reads it.
+  bool no_mouse = false;
   // The ICN header the last Save wrote; bytes past its texts are kept.
   IcnHeader icn_header;
   // Undo, unsaved changes, the title, the recovery copy.

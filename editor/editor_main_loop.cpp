@@ -18,7 +18,7 @@ constexpr unsigned char kFullBlock = 219;
 constexpr int kMaxPanelColour = 15;
 
 // The preview's top edge, from which the left column's lines are placed.
-constexpr int kPy = IconGrid::kPreviewY;
+constexpr int kPreviewTop = IconGrid::kPreviewY;
 
 int MainMenuY(const Editor& editor) { return editor.graph.GetMaxY() - 35; }
 
@@ -142,17 +142,17 @@ void DrawScreen(Editor& editor) {
   graph.SetColor(editor.foreground());
   graph.Rectangle(1, 1, max_x, frame_bottom);
   graph.Line(115, 1, 115, frame_bottom);
-  graph.Line(1, kPy + 55, 115, kPy + 55);
+  graph.Line(1, kPreviewTop + 55, 115, kPreviewTop + 55);
   graph.Line(max_x - 150, 1, max_x - 150, frame_bottom);
 
   grid.UpdateGridExtent();
   grid.DrawGrid();
 
-  const int colour_y = kPy + 84;
+  const int colour_y = kPreviewTop + 84;
   const int ratio_y = colour_y + 35;
-  graph.OutTextXY(6, kPy + 57, "Grid: ");
-  graph.OutTextXY(6, kPy + 66, "X: ");
-  graph.OutTextXY(6, kPy + 75, "Y: ");
+  graph.OutTextXY(6, kPreviewTop + 57, "Grid: ");
+  graph.OutTextXY(6, kPreviewTop + 66, "X: ");
+  graph.OutTextXY(6, kPreviewTop + 75, "Y: ");
   graph.OutTextXY(6, colour_y, "Drawing Color");
   graph.OutTextXY(6, ratio_y, "Size Ratio:");
 
@@ -171,12 +171,12 @@ void DrawScreen(Editor& editor) {
 }
 
 void RunEditor(Editor& editor, const EditorStart& start) {
-  editor.no_mouse = 0;
+  editor.no_mouse = false;
   editor.exit_chain.Install([&editor] {
-    EditorExitHandler(editor.graph, editor.machine.console(), editor.no_mouse != 0);
+    EditorExitHandler(editor.graph, editor.machine.console(), editor.no_mouse);
   });
   if (!editor.mouse.MouseInstalled()) {
-    editor.no_mouse = 1;
+    editor.no_mouse = true;
     Halt(1);
   }
   const int max_x = editor.graph.GetMaxX();

@@ -5,7 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/icon_io.h"
-#include "platform/pc/program.h"
+#include "platform/dos/host_process.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -60,7 +60,7 @@ bool TakeRecoveryCopy(EditorStart& start, const std::vector<StateFile>& copies) 
     }
     std::vector<uint8_t> bytes;
     std::optional<RecoveredIcon> icon;
-    if (ReadStateFile(copy.path, kCopyLimit, &bytes)) icon = DecodeRecoveryCopy(bytes);
+    if (ReadStateFile(copy.path, kCopyLimit, &bytes).ok()) icon = DecodeRecoveryCopy(bytes);
     if (!icon) {
       claim.Release(true);
       continue;

@@ -77,7 +77,7 @@ TEST(RunPixellary, QuitPutsTheWindowAwayWithoutWaitingForTheRecoveryCopy) {
     std::unique_lock lock(mutex);
     opened.wait(lock, [&] { return open; });
     done.push_back(bytes != nullptr ? "write" : "remove");
-    return std::string();
+    return DosResult::Done();
   };
   std::atomic<bool> gone = false;
   std::ostringstream console;

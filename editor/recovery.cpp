@@ -1,11 +1,11 @@
 #include "editor/recovery.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "platform/dos/host_names.h"
+#include "platform/dos/host_process.h"
 
 namespace px {
 namespace {
@@ -58,10 +58,10 @@ bool RecoveryCopyInUse(const std::string& copy_path) {
 }
 
 std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim) {
-  if (!MakeStateDirectory(dir).empty()) return "";
+  if (!MakeStateDirectory(dir).ok()) return "";
   // Another PID namespace may have a run of our process id: its claim, held,
   // sends us on to the next name; a copy there is an earlier run's to keep.
-  const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(::getpid());
+  const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(ThisProcessId());
   for (int n = 1; n < 1000; ++n) {
     const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
     std::string path = stem + std::string(kSuffix);
@@ -69,7 +69,7 @@ std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim) {
       case RunClaim::Outcome::kFailed: return "";
       case RunClaim::Outcome::kTaken: continue;
       case RunClaim::Outcome::kHeld:
-        if (::access(path.c_str(), F_OK) != 0) return path;
+        if (LookUpPath(path).kind == HostKind::kNothing) return path;
         claim->Release(false);
         continue;
     }
@@ -83,7 +83,7 @@ void RemoveStaleClaims(const std::string& dir) {
   for (const StateFile& claim : ListStateFiles(dir, kPrefix, kClaimSuffix)) {
     const std::string copy =
         claim.path.substr(0, claim.path.size() - kClaimSuffix.size()) + std::string(kSuffix);
-    if (::access(copy.c_str(), F_OK) != 0) RemoveUnlessHeld(claim.path);
+    if (LookUpPath(copy).kind == HostKind::kNothing) RemoveUnlessHeld(claim.path);
   }
 }
 
@@ -112,7 +112,8 @@ void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
   if (path_.empty()) {
     path_ = ClaimNewRecoveryCopy(dir_, &claim_);
     if (path_.empty()) {
-      if (!claim_failed_) failure_ = "cannot claim a name in " + dir_ + ": " + std::strerror(errno);
+      if (!claim_failed_)
+        failure_ = DosResult::Fail(DosErrorFromErrno(errno), "claim a name in", dir_);
       claim_failed_ = true;
       return;
     }
@@ -128,8 +129,8 @@ void RecoveryCopy::Discard() {
   discarded_ = true;
 }
 
-std::string RecoveryCopy::TakeFailure() {
-  if (!failure_.empty()) return std::exchange(failure_, std::string());
+DosResult RecoveryCopy::TakeFailure() {
+  if (!failure_.ok()) return std::exchange(failure_, DosResult::Done());
   return writer_.TakeFailure();
 }
 

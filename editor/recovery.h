@@ -85,14 +85,14 @@ class RecoveryCopy {
   void Discard();
   // Waits for the writes asked so far (tests).
   void Wait() { writer_.Wait(); }
-  std::string TakeFailure();
+  DosResult TakeFailure();
   // "" until a new run's copy has its name.
   const std::string& path() const { return path_; }
 
  private:
   std::string dir_;
   std::string path_;
-  std::string failure_;  // of the claim, told before the writer's
+  DosResult failure_;  // of the claim, told before the writer's
   bool claim_failed_ = false;
   // Before the writer: let go only after its last request is done.
   RunClaim claim_;

@@ -118,7 +118,7 @@ TEST_F(RecoveryTest, QuitAsksForTheRemovalWithoutWaitingForTheDisk) {
     opened.notify_all();
     opened.wait(lock, [&] { return open; });
     done.push_back(bytes != nullptr ? "write" : "remove");
-    return std::string();
+    return DosResult::Done();
   };
   std::string claim;
   {

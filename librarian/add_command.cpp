@@ -1,7 +1,5 @@
 #include "librarian/add_command.h"
 
-#include <sys/stat.h>
-
 #include <string>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "librarian/library_appender.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/host_names.h"
 #include "platform/dos/little_endian.h"
 #include "platform/dos/pending_file.h"
 
@@ -29,8 +28,8 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
       *state = IconFileState::kMissing;
       return DosResult::Done();
     }
-    struct stat st;
-    if (stat(ResolveName(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const HostKind kind = LookUpPath(ResolveName(name)).kind;
+    if (kind != HostKind::kNothing && kind != HostKind::kRegularFile) {
       *state = IconFileState::kNotRegular;
       return DosResult::Done();
     }

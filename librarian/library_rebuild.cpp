@@ -1,7 +1,6 @@
 #include "librarian/library_rebuild.h"
 
-#include <unistd.h>
-
+#include "platform/dos/host_process.h"
 #include "platform/dos/pending_file.h"
 #include "platform/dos/temp_files.h"
 
@@ -12,7 +11,7 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   *removed = 0;
   // Named for this library and this process: rebuilds of other libraries in
   // the same directory never meet it.
-  const std::string temp_name = TempFileName(name.substr(name.rfind('/') + 1), ::getpid());
+  const std::string temp_name = TempFileName(name.substr(name.rfind('/') + 1), ThisProcessId());
   auto temp_failure = [&temp_name](int error, std::string_view operation) {
     return DosResult::Fail(error, operation, temp_name);
   };

@@ -1,12 +1,11 @@
 // pxvault: the icon librarian.
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "librarian/vault_commands.h"
+#include "platform/dos/host_process.h"
 #include "platform/dos/temp_files.h"
 #include "platform/pc/program.h"
 #include "platform/pc/suite_version.h"
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
   }
   px::InstallInterruptHandlers();
   px::Console console(std::cout);
-  console.set_terminal(::isatty(STDOUT_FILENO) == 1);
+  console.set_terminal(px::StandardOutputIsTerminal());
   px::ExitChain chain;
   const std::vector<std::string> args(argv + 1, argv + argc);
   int code = px::RunProgram(chain, [&] {

@@ -1,7 +1,5 @@
 #include "librarian/vault_commands.h"
 
-#include <sys/stat.h>
-
 #include <iostream>
 
 #include "librarian/add_command.h"
@@ -11,6 +9,7 @@
 #include "platform/dos/ascii.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_lock.h"
+#include "platform/dos/host_names.h"
 #include "platform/dos/temp_files.h"
 
 namespace px {
@@ -109,10 +108,7 @@ std::vector<std::string> VaultHelpLines() {
 
 namespace {
 
-bool AnythingNamed(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+bool AnythingNamed(const std::string& path) { return LookUpName(path).kind != HostKind::kNothing; }
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 

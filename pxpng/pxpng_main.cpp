@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/progress_line.h"
+#include "platform/dos/host_process.h"
 #include "platform/dos/temp_files.h"
 #include "pxpng/pxpng.h"
 

@@ -42,10 +42,6 @@ awk '
     split("editor converter librarian pxpng", programs, " ")
     for (i in programs) allowed[programs[i]] = programs[i] " screenkit iconfile " machine
     posix = "^(fcntl|unistd|dirent|fnmatch|glob|liburing|sys/[a-z_]+)\\.h$"
-    # Files that still make host calls of their own, until they move behind
-    # platform/dos.
-    split("editor/recovery.cpp librarian/add_command.cpp librarian/library_rebuild.cpp librarian/pxvault_main.cpp librarian/vault_commands.cpp platform/desktop/progress_line.cpp platform/desktop/state_files.cpp platform/pc/program.cpp", pending, " ")
-    for (i in pending) posix_pending[pending[i]] = 1
   }
   FNR == 1 {
     folder = FILENAME
@@ -66,7 +62,7 @@ awk '
     target = $0
     sub(/^[^<]*</, "", target)
     sub(/>.*/, "", target)
-    if ((target ~ posix && folder != "platform/dos" && !(FILENAME in posix_pending)) || (target ~ /^SDL/ && folder != "platform/window")) {
+    if ((target ~ posix && folder != "platform/dos") || (target ~ /^SDL/ && folder != "platform/window")) {
       printf "%s:%d: %s may not include <%s>\n", FILENAME, FNR, folder, target > "/dev/stderr"
       status = 1
     }

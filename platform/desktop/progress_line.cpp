@@ -1,7 +1,5 @@
 #include "platform/desktop/progress_line.h"
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace px {
@@ -41,7 +39,5 @@ void ProgressLine::Finish() {
   stream_ << "\r" << std::string(drawn_length_, ' ') << "\r" << std::flush;
   drawn_length_ = 0;
 }
-
-bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace px

@@ -41,7 +41,4 @@ class ProgressLine {
   size_t drawn_length_ = 0;
 };
 
-// Whether standard error is a terminal.
-bool StandardErrorIsTerminal();
-
 }  // namespace px

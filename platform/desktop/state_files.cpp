@@ -1,55 +1,14 @@
 #include "platform/desktop/state_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
-#include "platform/dos/dos_path.h"
-#include "platform/dos/host_files.h"
+#include "platform/dos/host_names.h"
+#include "platform/dos/host_process.h"
 #include "platform/dos/run_lock.h"
 
 namespace px {
-namespace {
-
-std::string Failed(std::string_view what, const std::string& path, int error) {
-  return std::string(what) + " " + path + ": " + std::strerror(error);
-}
-
-// mkdir -p with mode 0700 for what it makes.
-int MakeDirectories(const std::string& dir) {
-  if (dir.empty()) return 0;
-  struct stat st;
-  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  const size_t slash = dir.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (int error = MakeDirectories(dir.substr(0, slash)); error != 0) return error;
-  }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
-int WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = Host().Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-}  // namespace
 
 std::string StateDirectory(std::string_view name) {
   const char* state = std::getenv("XDG_STATE_HOME");
@@ -64,84 +23,40 @@ std::string StateDirectory(std::string_view name) {
 std::vector<StateFile> ListStateFiles(const std::string& dir, std::string_view prefix,
                                       std::string_view suffix) {
   std::vector<StateFile> files;
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return files;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name(entry->d_name);
+  std::vector<std::string> names;
+  if (!ListHostDirectory(dir, &names).ok()) return files;
+  for (const std::string& name : names) {
     if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) ||
         !name.ends_with(suffix)) {
       continue;
     }
-    const std::string path = dir + "/" + std::string(name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back(
-        {path, static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec});
+    std::string path = dir + "/" + name;
+    const HostPathInfo info = LookUpName(path);
+    if (info.kind != HostKind::kRegularFile) continue;
+    files.push_back({std::move(path), info.modified_ns});
   }
-  ::closedir(stream);
   std::sort(files.begin(), files.end(), [](const StateFile& a, const StateFile& b) {
     return a.modified_ns != b.modified_ns ? a.modified_ns > b.modified_ns : a.path < b.path;
   });
   return files;
 }
 
-bool ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  bytes->clear();
-  uint8_t buffer[4096];
-  bool ok = true;
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (bytes->size() + static_cast<size_t>(n) > limit) {
-      ok = false;
-      break;
-    }
-    bytes->insert(bytes->end(), buffer, buffer + n);
-  }
-  ::close(fd);
-  return ok;
+DosResult ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
+  return ReadHostFile(path, limit, bytes);
 }
 
-std::string WriteStateFile(const std::string& path, std::span<const uint8_t> bytes) {
+DosResult WriteStateFile(const std::string& path, std::span<const uint8_t> bytes) {
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-  if (int error = MakeDirectories(dir); error != 0) return Failed("cannot make", dir, error);
+  if (DosResult made = MakeHostDirectories(dir); !made.ok()) return made;
   const std::string temp = (slash == std::string::npos ? "" : dir + "/") + "." +
-                           path.substr(slash + 1) + "." + std::to_string(::getpid()) + ".tmp";
-  // Held by this run until it is renamed (a stale one of that name, held by
-  // no run, is replaced).
-  const int fd = CreateHeldFile(temp, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Failed("cannot create", temp, errno);
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && Host().Fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (error == 0 && Host().Rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (Host().Close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  if (error != 0) {
-    Host().Unlink(temp.c_str());
-    return Failed("cannot write", path, error);
-  }
-  // The rename survives a power cut only once the directory is flushed.
-  if (dos_path::SyncDirectoryOf(dir) != kDosOk) return Failed("cannot write", path, EIO);
-  return "";
+                           path.substr(slash + 1) + "." + std::to_string(ThisProcessId()) + ".tmp";
+  return ReplaceHostFile(path, temp, bytes);
 }
 
-std::string MakeStateDirectory(const std::string& dir) {
-  if (int error = MakeDirectories(dir); error != 0) return Failed("cannot make", dir, error);
-  return "";
-}
+DosResult MakeStateDirectory(const std::string& dir) { return MakeHostDirectories(dir); }
 
-std::string RemoveStateFile(const std::string& path) {
-  if (Host().Unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return Failed("cannot remove", path, errno);
-  }
-  return "";
-}
+DosResult RemoveStateFile(const std::string& path) { return RemoveHostFile(path); }
 
 void RemoveStaleStateTemps(const std::string& dir) {
   // .NAME.PID.tmp, as WriteStateFile names them; a writer holds its own.
@@ -194,9 +109,9 @@ void BackgroundWriter::Wait() {
   changed_.wait(lock, [this] { return !pending_ && !busy_; });
 }
 
-std::string BackgroundWriter::TakeFailure() {
+DosResult BackgroundWriter::TakeFailure() {
   std::lock_guard lock(mutex_);
-  return std::exchange(failure_, std::string());
+  return std::exchange(failure_, DosResult::Done());
 }
 
 void BackgroundWriter::Work() {
@@ -208,10 +123,10 @@ void BackgroundWriter::Work() {
     pending_ = false;
     busy_ = true;
     lock.unlock();
-    std::string failure = job_(request.path, request.remove ? nullptr : &request.bytes);
+    DosResult done = job_(request.path, request.remove ? nullptr : &request.bytes);
     lock.lock();
     busy_ = false;
-    if (!failure.empty()) failure_ = std::move(failure);
+    if (!done.ok()) failure_ = std::move(done);
     changed_.notify_all();
   }
 }

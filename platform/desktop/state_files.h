@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/dos_result.h"
+
 // Files a program keeps for the user between runs, outside the current
 // directory: the XDG state directory of the host. These are host files with
 // host names, not DOS files: no case folding, private modes (0700 for the
-// directory, 0600 for a file).
+// directory, 0600 for a file), made through the host file layer
+// (platform/dos/host_names.h).
 namespace px {
 
 // $XDG_STATE_HOME/NAME when XDG_STATE_HOME is an absolute path, else
@@ -30,19 +33,17 @@ struct StateFile {
 std::vector<StateFile> ListStateFiles(const std::string& dir, std::string_view prefix,
                                       std::string_view suffix);
 
-// Reads a whole file of at most limit bytes; false when it cannot be read or
-// is longer.
-bool ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
+// Reads a whole file of at most limit bytes; a longer one is kDosFormatInvalid.
+DosResult ReadStateFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes);
 
 // Makes the file's directory (and its parents) when missing, writes the bytes
 // to a temporary file beside it, flushes them and renames it over the file:
-// a reader finds the old copy or the new one, never a part. Returns "" or
-// what failed, naming the path.
-std::string WriteStateFile(const std::string& path, std::span<const uint8_t> bytes);
-// Makes dir and its missing parents (mode 0700); "" or what failed.
-std::string MakeStateDirectory(const std::string& dir);
-// Removes the file; "" when it is gone (or never was), else what failed.
-std::string RemoveStateFile(const std::string& path);
+// a reader finds the old copy or the new one, never a part.
+DosResult WriteStateFile(const std::string& path, std::span<const uint8_t> bytes);
+// Makes dir and its missing parents (mode 0700).
+DosResult MakeStateDirectory(const std::string& dir);
+// Removes the file; done when it is gone (or never was).
+DosResult RemoveStateFile(const std::string& path);
 // Removes the temporary files in dir that WriteStateFile left when its
 // process ended in the middle of a write (no live run holds them).
 void RemoveStaleStateTemps(const std::string& dir);
@@ -53,10 +54,9 @@ void RemoveStaleStateTemps(const std::string& dir);
 class BackgroundWriter {
  public:
   // What a request does: write the bytes to path, or remove path when bytes
-  // is null; "" or what failed. WriteStateFile and RemoveStateFile unless a
+  // is null. WriteStateFile and RemoveStateFile unless a
   // test puts another in place.
-  using Job =
-      std::function<std::string(const std::string& path, const std::vector<uint8_t>* bytes)>;
+  using Job = std::function<DosResult(const std::string& path, const std::vector<uint8_t>* bytes)>;
   explicit BackgroundWriter(Job job = {});
   // Finishes the request in hand, then the pending one, then stops.
   ~BackgroundWriter();
@@ -67,8 +67,8 @@ class BackgroundWriter {
   void Remove(std::string path);
   // Waits until every request made so far is done.
   void Wait();
-  // What the last failed request reported, once; "" when none failed since.
-  std::string TakeFailure();
+  // What the last failed request reported, once; done when none failed since.
+  DosResult TakeFailure();
 
  private:
   struct Request {
@@ -86,7 +86,7 @@ class BackgroundWriter {
   bool busy_ = false;
   bool stopping_ = false;
   Request request_;
-  std::string failure_;
+  DosResult failure_;
   std::thread thread_;
 };
 

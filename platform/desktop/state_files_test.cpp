@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/run_lock.h"
+#include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -72,8 +73,8 @@ TEST(StateDirectory, XdgStateHomeWhenAbsoluteElseHome) {
 
 TEST_F(StateFilesTest, WriteMakesPrivateDirectoriesAndReplacesWholeFiles) {
   const std::string path = (dir_ / "a/b/copy.ICS").string();
-  ASSERT_EQ(WriteStateFile(path, std::vector<uint8_t>{1, 2, 3}), "");
-  ASSERT_EQ(WriteStateFile(path, std::vector<uint8_t>{4}), "");
+  ASSERT_TRUE(WriteStateFile(path, std::vector<uint8_t>{1, 2, 3}).ok());
+  ASSERT_TRUE(WriteStateFile(path, std::vector<uint8_t>{4}).ok());
   EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{4}));
   EXPECT_EQ(Mode(path), 0600);
   EXPECT_EQ(Mode((dir_ / "a").string()), 0700);
@@ -81,30 +82,64 @@ TEST_F(StateFilesTest, WriteMakesPrivateDirectoriesAndReplacesWholeFiles) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "a/b"), {}), 1);
 
   std::vector<uint8_t> read;
-  EXPECT_TRUE(ReadStateFile(path, 1, &read));
+  EXPECT_TRUE(ReadStateFile(path, 1, &read).ok());
   EXPECT_EQ(read, (std::vector<uint8_t>{4}));
-  EXPECT_FALSE(ReadStateFile(path, 0, &read)) << "longer than the limit";
-  EXPECT_FALSE(ReadStateFile(path + "x", 10, &read));
+  EXPECT_EQ(ReadStateFile(path, 0, &read).error(), kDosFormatInvalid) << "longer than the limit";
+  EXPECT_EQ(ReadStateFile(path + "x", 10, &read).error(), kDosFileNotFound);
 
-  EXPECT_EQ(RemoveStateFile(path), "");
-  EXPECT_EQ(RemoveStateFile(path), "") << "a file that is gone is no failure";
+  EXPECT_TRUE(RemoveStateFile(path).ok());
+  EXPECT_TRUE(RemoveStateFile(path).ok()) << "a file that is gone is no failure";
   EXPECT_FALSE(Exists(path));
 }
 
 TEST_F(StateFilesTest, FailuresNameThePathAndLeaveNothing) {
   WriteBytes("plain", {7});
   const std::string under_file = (dir_ / "plain/copy.ICS").string();
-  const std::string failure = WriteStateFile(under_file, std::vector<uint8_t>{1});
-  EXPECT_NE(failure.find("plain"), std::string::npos) << failure;
+  const DosResult failure = WriteStateFile(under_file, std::vector<uint8_t>{1});
+  EXPECT_EQ(failure.error(), kDosPathNotFound);
+  EXPECT_EQ(failure.place(), "make " + (dir_ / "plain").string());
 
   std::filesystem::create_directory("locked");
   ::chmod("locked", 0500);
   if (::access("locked", W_OK) != 0) {  // not when the tests run as root
     const std::string locked = (dir_ / "locked/copy.ICS").string();
-    EXPECT_NE(WriteStateFile(locked, std::vector<uint8_t>{1}), "");
+    EXPECT_EQ(WriteStateFile(locked, std::vector<uint8_t>{1}).error(), kDosAccessDenied);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("locked"), {}), 0);
   }
   EXPECT_EQ(Listing(), (std::vector<std::string>{"locked", "plain"}));
+}
+
+// The state files go through the host file layer: a fault it injects is the
+// write's failure, the old copy stays and no temporary file is left.
+TEST_F(StateFilesTest, InjectedFaultsFailTheWriteAndKeepTheOldCopy) {
+  const std::string path = (dir_ / "copy.ICS").string();
+  ASSERT_TRUE(WriteStateFile(path, std::vector<uint8_t>{1, 2}).ok());
+  struct Case {
+    const char* what;
+    int fail_write;
+    int fail_flush;
+    bool refuse_temp;
+    int error;
+    std::string place;
+  };
+  const std::string temp = (dir_ / ".copy.ICS.").string() + std::to_string(::getpid()) + ".tmp";
+  const Case cases[] = {
+      {"disk full", 1, 0, false, kDosShortWrite, "write " + path},
+      {"flush failed", 0, 1, false, kDosShortRead, "write " + path},
+      {"temporary file refused", 0, 0, true, kDosAccessDenied, "create " + temp},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingFiles files;
+    files.fail_write = c.fail_write;
+    files.fail_flush = c.fail_flush;
+    if (c.refuse_temp) files.refuse_open = temp;
+    ScopedHostFiles scoped(files);
+    const DosResult result = WriteStateFile(path, std::vector<uint8_t>(5000, 9));
+    EXPECT_EQ(result.error(), c.error) << c.what;
+    EXPECT_EQ(result.place(), c.place) << c.what;
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2})) << c.what;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"copy.ICS"})) << c.what;
+  }
 }
 
 TEST_F(StateFilesTest, ListsMatchingRegularFilesNewestFirst) {
@@ -161,8 +196,8 @@ TEST_F(StateFilesTest, BackgroundWriterEndsWithTheLastRequest) {
   BackgroundWriter writer;
   writer.Write((dir_ / "blocker/copy").string(), {1});
   writer.Wait();
-  EXPECT_NE(writer.TakeFailure().find("blocker"), std::string::npos);
-  EXPECT_EQ(writer.TakeFailure(), "") << "a failure is reported once";
+  EXPECT_EQ(writer.TakeFailure().place(), "make " + (dir_ / "blocker").string());
+  EXPECT_TRUE(writer.TakeFailure().ok()) << "a failure is reported once";
 }
 
 }  // namespace

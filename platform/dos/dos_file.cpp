@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/dos/dos_path.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/link_rule.h"
+#include "platform/dos/private/dos_path.h"
 #include "platform/dos/run_lock.h"
 
 namespace px {

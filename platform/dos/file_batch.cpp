@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos/dos_path.h"
 #include "platform/dos/file_sync.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/private/dos_path.h"
 #include "platform/dos/temp_files.h"
 
 namespace px {

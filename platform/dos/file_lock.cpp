@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/dos/dos_path.h"
+#include "platform/dos/private/dos_path.h"
 
 namespace px {
 

@@ -27,6 +27,7 @@ int HostFiles::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, ow
 int HostFiles::Rename(const char* from, const char* to) { return std::rename(from, to); }
 int HostFiles::Link(const char* from, const char* to) { return ::link(from, to); }
 int HostFiles::Unlink(const char* path) { return ::unlink(path); }
+int HostFiles::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 
 namespace {
 

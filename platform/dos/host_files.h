@@ -4,10 +4,10 @@
 
 // The host's file calls under the DOS file services, each with its POSIX
 // signature and errno. The services make every call that opens, reads,
-// writes, flushes, renames or removes through Host(), so a test can put a layer of
-// its own in place (ScopedHostFiles) that records them or makes one fail. A
-// new call goes in as one more virtual function whose default is the POSIX
-// call of that name.
+// writes, flushes, renames, removes or makes a folder through Host(), so a
+// test can put a layer of its own in place (ScopedHostFiles) that records
+// them or makes one fail. A new call goes in as one more virtual function
+// whose default is the POSIX call of that name.
 namespace px {
 
 class HostFiles {
@@ -29,6 +29,7 @@ class HostFiles {
   virtual int Rename(const char* from, const char* to);
   virtual int Link(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Mkdir(const char* path, mode_t mode);
 };
 
 // The layer in use: the host's own unless a ScopedHostFiles has put another

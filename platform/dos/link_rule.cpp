@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_path.h"
+#include "platform/dos/private/dos_path.h"
 
 namespace px {
 

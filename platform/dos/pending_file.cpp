@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos/dos_path.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/link_rule.h"
+#include "platform/dos/private/dos_path.h"
 #include "platform/dos/temp_files.h"
 
 namespace px {

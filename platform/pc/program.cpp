@@ -1,7 +1,5 @@
 #include "platform/pc/program.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,21 +71,6 @@ void ExitChain::Run() {
     } catch (const ProgramHalt&) {
     }
   }
-}
-
-std::string ChangeDirectory(const std::string& dir) {
-  if (::chdir(dir.c_str()) == 0) return "";
-  return dir + ": " + std::strerror(errno);
-}
-
-std::string CurrentDirectory() {
-  std::string path(256, '\0');
-  while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return "";
-    path.resize(path.size() * 2);
-  }
-  path.resize(std::char_traits<char>::length(path.c_str()));
-  return path;
 }
 
 int RunProgram(ExitChain& chain, const std::function<int()>& body) {

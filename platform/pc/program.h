@@ -66,11 +66,6 @@ class ExitChain {
   std::vector<std::function<void()>> handlers_;
 };
 
-// Makes dir the current directory; "" or what failed, naming dir.
-std::string ChangeDirectory(const std::string& dir);
-// The current directory's absolute path; "" when it cannot be told.
-std::string CurrentDirectory();
-
 // Runs body, turning a ProgramHalt into its exit code, and runs the exit
 // chain at the end either way.
 int RunProgram(ExitChain& chain, const std::function<int()>& body);

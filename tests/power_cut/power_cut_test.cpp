@@ -261,8 +261,7 @@ TEST_F(PowerCutTest, RecoveryCopyWriter) {
   command.run = [] {
     const std::string dir = std::filesystem::current_path().string();
     RemoveStaleStateTemps(dir);  // as the editor's start does
-    const std::string failure = WriteStateFile(dir + "/unsaved-1.ICS", Bytes(9000, 8));
-    return failure.empty() ? 0 : 1;
+    return WriteStateFile(dir + "/unsaved-1.ICS", Bytes(9000, 8)).ok() ? 0 : 1;
   };
   ExpectNoLoss(command.name, PowerCutDriver(dir_).Run(command));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Path helpers shared by the DOS file services; not for use outside platform/.
+// Path helpers shared by the DOS file services.
 
 #include <fcntl.h>
 #include <sys/stat.h>
