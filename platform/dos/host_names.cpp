@@ -42,13 +42,13 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 }  // namespace
 
 HostPathInfo LookUpPath(const std::string& path) {
-  struct stat st;
+  struct stat st {};
   const int result = ::stat(path.c_str(), &st);
   return InfoOf(result, st);
 }
 
 HostPathInfo LookUpName(const std::string& path) {
-  struct stat st;
+  struct stat st {};
   const int result = ::lstat(path.c_str(), &st);
   return InfoOf(result, st);
 }
