@@ -78,33 +78,34 @@ int Converter::Run(const FileNameTable& table, std::ostream& errors) {
 
 void Converter::ConvertIcon(const FileEntry& entry) {
   const std::string source = entry.path();
-  if (DosResult read = ReadIcsFile(source, &ics_, &cells_); !read.ok()) Stop(read);
-  // A size the grid cannot show would draw outside the cleared square, read
-  // past a column of the cell array and capture more than the square holds.
-  if (!IcsSizeValid(ics_)) {
-    StopInvalid(source + ": width " + IntToText(ics_.width) + " x height " +
-                IntToText(ics_.height) + " is outside 2 to 50");
+  std::string fault;
+  if (DosResult read = ReadIcsFile(source, &ics_, &fault); !read.ok()) {
+    // A size the grid cannot show would draw outside the cleared square, read
+    // past a column of the cell array and capture more than the square holds.
+    if (read.error() == kDosFormatInvalid) StopInvalid(source + ": " + fault);
+    Stop(read);
   }
+  const Icon& icon = ics_.icon;
   const std::string output = OutputName(entry);
 
   const int x = centre_x_;
   const int y = centre_y_;
   graph_.SetFillStyle(SolidFill, 0);
   graph_.Bar(x, y, x + kSquareSpan, y + kSquareSpan);
-  graph_.PutPixelColumns(x, y, ics_.width, ics_.height, &cells_[CellIndex(1, 1)],
+  graph_.PutPixelColumns(x, y, icon.width(), icon.height(), &icon.cells()[CellIndex(1, 1)],
                          CellIndex(2, 1) - CellIndex(1, 1));
 
   // Fresh for every file, so nothing of an earlier file's texts is carried
   // into the unused bytes of the text fields.
   IcnHeader icn;
-  icn.width = ics_.width;
-  icn.height = ics_.height;
+  icn.width = static_cast<int16_t>(icon.width());
+  icn.height = static_cast<int16_t>(icon.height());
   icn.description.set(ics_.description.text());
   icn.name.set(UpperFrom(output, 1));
   // One column and one row more than the icon: the blank edge of the square.
-  icn.image_size = graph_.ImageSize(x, y, x + ics_.width, y + ics_.height);
+  icn.image_size = graph_.ImageSize(x, y, x + icon.width(), y + icon.height());
   std::vector<uint8_t> image(icn.image_size);
-  graph_.GetImage(x, y, x + ics_.width, y + ics_.height, image.data());
+  graph_.GetImage(x, y, x + icon.width(), y + icon.height(), image.data());
 
   DosResult written = WriteIcnFile(written_, output, icn, image);
   if (written.error() == kDosForeignLink) {

@@ -61,8 +61,7 @@ class Converter {
   int centre_x_ = 0;
   int centre_y_ = 0;
   // Refilled for every file.
-  IcsHeader ics_;
-  CellArray cells_{};
+  IconRecord ics_;
   // ICN files written but not yet renamed over their targets: one flush to
   // the disk for a group of files instead of one a file.
   FileBatch written_;

@@ -35,12 +35,12 @@ void OpenPicture(EditSession& session, IconDocument& document, const std::string
   if (!icon.error.empty()) return Refuse(session, path, icon.error);
   std::string description = PictureDescription(read.picture);
   if (description.size() > kDescriptionCapacity) description.resize(kDescriptionCapacity);
-  icon.header.description.set(description);
+  icon.record.description.set(description);
   std::string reason;
   const std::string name = IconNameFor(BaseName(path), &reason);
   if (name.empty()) Tell(session, path + ": no name is offered: " + reason);
   RunAsStep(session, document, [&] {
-    document.Open(icon.header, icon.cells);
+    document.Open(icon.record);
     document.SetName(name);
   });
   session.title_name = UpperCase(name);
@@ -50,12 +50,11 @@ void OpenPicture(EditSession& session, IconDocument& document, const std::string
 }  // namespace
 
 void OpenDroppedFile(EditSession& session, IconDocument& document, const std::string& path) {
-  IcsHeader header;
-  CellArray cells{};
-  const int error = ReadIcsFile(path, &header, &cells).error();
-  if (error == kDosOk && IcsSizeValid(header)) {
+  IconRecord read;
+  const int error = ReadIcsFile(path, &read).error();
+  if (error == kDosOk) {
     RunAsStep(session, document, [&] {
-      document.Open(header, cells);
+      document.Open(read);
       document.SetName(TypedName(BaseName(path)));
       MarkSaved(session, document, document.name());
     });
@@ -72,8 +71,9 @@ void OpenDroppedFile(EditSession& session, IconDocument& document, const std::st
   }
   if (UpperCase(path).ends_with(".PNG")) return OpenPicture(session, document, path);
   Refuse(session, path,
-         error == kDosOk || error == kDosShortRead ? "neither an ICS icon file nor a PNG picture"
-                                                   : WhyNoIcon(error));
+         error == kDosFormatInvalid || error == kDosShortRead
+             ? "neither an ICS icon file nor a PNG picture"
+             : WhyNoIcon(error));
 }
 
 }  // namespace px

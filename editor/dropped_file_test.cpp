@@ -46,13 +46,11 @@ class DroppedFileTest : public px::testing::TempDirTest {
   // sub/OTHER.ICS: 12 x 9 cells, a diagonal in colour 2.
   static std::string WriteOther() {
     std::filesystem::create_directory("sub");
-    IcsHeader header;
-    header.width = 12;
-    header.height = 9;
-    header.description.set("Other");
-    CellArray cells{};
-    for (int i = 1; i <= 9; ++i) cells[CellIndex(i, i)] = 2;
-    EXPECT_TRUE(WriteIcsFile("sub/OTHER.ICS", header, cells).ok());
+    IconRecord record;
+    record.icon.set_size(12, 9);
+    record.description.set("Other");
+    for (int i = 1; i <= 9; ++i) record.icon.set_cell(i, i, 2);
+    EXPECT_TRUE(WriteIcsFile("sub/OTHER.ICS", record).ok());
     return (std::filesystem::current_path() / "sub" / "OTHER.ICS").string();
   }
 
@@ -138,11 +136,10 @@ TEST_F(DroppedFileTest, ADropWaitsForThePromptThatIsUp) {
                     "type disk\nkey enter\ntype A disk\nkey enter\n" + kRest,
                 Adapter::kVga, start_);
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  IcsHeader header;
-  CellArray cells{};
-  ASSERT_TRUE(ReadIcsFile((dir_ / "disk.ICS").string(), &header, &cells).ok());
-  EXPECT_EQ(header.width, 30) << "the stroke was saved, not the dropped icon";
-  EXPECT_EQ(cells[CellIndex(3, 3)], 1);
+  IconRecord saved;
+  ASSERT_TRUE(ReadIcsFile((dir_ / "disk.ICS").string(), &saved).ok());
+  EXPECT_EQ(saved.icon.width(), 30) << "the stroke was saved, not the dropped icon";
+  EXPECT_EQ(saved.icon.cell(3, 3), 1);
   EXPECT_EQ(run.icon().width(), 12) << "then the drop opened";
   EXPECT_EQ(run.display().title(), "PIXELLARY - OTHER (~/sub)");
 

@@ -19,7 +19,7 @@ void Restore(EditSession& session, IconDocument& document, const EditState& stat
 }
 
 std::vector<uint8_t> EncodeCopy(const IconDocument& document) {
-  return EncodeRecoveryCopy(document.ics_header(), document.icon().cells(), document.name());
+  return EncodeRecoveryCopy(document.record(), document.name());
 }
 
 }  // namespace

@@ -44,13 +44,11 @@ std::string Shot(const char* name) { return std::string("shot ") + name + "\n"; 
 
 // OTHER.ICS: an icon of 12 x 9 with a diagonal in colour 2.
 void WriteOtherIcon() {
-  IcsHeader header;
-  header.width = 12;
-  header.height = 9;
-  header.description.set("Other");
-  CellArray cells{};
-  for (int i = 1; i <= 9; ++i) cells[CellIndex(i, i)] = 2;
-  ASSERT_TRUE(WriteIcsFile("OTHER.ICS", header, cells).ok());
+  IconRecord record;
+  record.icon.set_size(12, 9);
+  record.description.set("Other");
+  for (int i = 1; i <= 9; ++i) record.icon.set_cell(i, i, 2);
+  ASSERT_TRUE(WriteIcsFile("OTHER.ICS", record).ok());
 }
 
 class EditSessionTest : public px::testing::TempDirTest {};
@@ -293,10 +291,9 @@ TEST_F(EditSessionTest, TheRecoveryCopyFollowsUnsavedChangesAndGoesAtQuit) {
 TEST_F(EditSessionTest, AnEarlierCopyIsToldAtAnOrdinaryStartAndKeptAsItIs) {
   const std::string state = (dir_ / "state").string();
   const std::string copy = state + "/unsaved-1.ICS";
-  IcsHeader header;
-  header.width = 5;
-  header.height = 5;
-  ASSERT_TRUE(WriteStateFile(copy, EncodeRecoveryCopy(header, {}, "old")).ok());
+  IconRecord record;
+  record.icon.set_size(5, 5);
+  ASSERT_TRUE(WriteStateFile(copy, EncodeRecoveryCopy(record, "old")).ok());
   std::ostringstream messages;
   EditorStart start;
   start.state_dir = state;
@@ -316,24 +313,21 @@ TEST_F(EditSessionTest, AnEarlierCopyIsToldAtAnOrdinaryStartAndKeptAsItIs) {
   ASSERT_EQ(found.size(), 2u) << "its own copy beside the earlier one";
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadStateFile(copy, 4096, &bytes).ok());
-  EXPECT_EQ(bytes, EncodeRecoveryCopy(header, {}, "old"));
+  EXPECT_EQ(bytes, EncodeRecoveryCopy(record, "old"));
 }
 
 TEST_F(EditSessionTest, AStoredNameThatLeavesTheFolderIsDroppedAndTheIconStillRecovered) {
   const std::string state = (dir_ / "state").string();
-  IcsHeader header;
-  header.width = 5;
-  header.height = 4;
-  CellArray cells{};
-  cells[CellIndex(2, 3)] = 6;
+  IconRecord record;
+  record.icon.set_size(5, 4);
+  record.icon.set_cell(2, 3, 6);
   struct Row {
     const char* stored;
     bool offered;
   };
   for (const Row& row : {Row{"../../ab", false}, Row{"a/b", false}, Row{"..ab", true}}) {
     ASSERT_TRUE(
-        WriteStateFile(state + "/unsaved-1.ICS", EncodeRecoveryCopy(header, cells, row.stored))
-            .ok());
+        WriteStateFile(state + "/unsaved-1.ICS", EncodeRecoveryCopy(record, row.stored)).ok());
     std::ostringstream messages;
     EditorStart start;
     start.state_dir = state;

@@ -25,7 +25,7 @@ void Tell(const EditorStart& start, const std::string& text) {
 
 std::string WhyNoIcon(int error) {
   switch (error) {
-    case kDosOk: return "its width or height is not 2 to 50, so it holds no icon";
+    case kDosFormatInvalid: return "its width or height is not 2 to 50, so it holds no icon";
     case kDosFileNotFound: return "no such file";
     case kDosPathNotFound: return "no such directory";
     case kDosAccessDenied: return "cannot be opened for reading";
@@ -127,7 +127,7 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   session.folder = start.folder;
   if (start.recovered) {
     const RecoveredIcon& copy = *start.recovered;
-    editor.document.Open(copy.header, copy.cells);
+    editor.document.Open(copy.record);
     editor.document.SetName(copy.file_name);
     MarkSaved(session, editor.document,
               copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
@@ -141,11 +141,10 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   if (!start.icon_file.empty()) {
     const std::string name = TypedName(start.icon_file);
     editor.document.SetName(name);
-    IcsHeader header;
-    CellArray cells{};
-    const int error = ReadIcsFile(start.icon_file, &header, &cells).error();
-    if (error == kDosOk && IcsSizeValid(header)) {
-      editor.document.Open(header, cells);
+    IconRecord read;
+    const int error = ReadIcsFile(start.icon_file, &read).error();
+    if (error == kDosOk) {
+      editor.document.Open(read);
       MarkSaved(session, editor.document, name);
     } else {
       Tell(start,

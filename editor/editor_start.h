@@ -49,7 +49,8 @@ bool PrepareEditorStart(EditorStart& start);
 // remembers a typed one); then the run's recovery copy is set up.
 void OpenStartIcon(Editor& editor, const EditorStart& start);
 
-// Why ReadIcsFile's DOS error (kDosOk: a size outside 2 to 50) gives no icon.
+// Why ReadIcsFile's DOS error (kDosFormatInvalid: a size outside 2 to 50)
+// gives no icon.
 std::string WhyNoIcon(int error);
 // The name Load would remember for a file name: without its .ICS extension,
 // at most 8 characters.

@@ -6,14 +6,6 @@ namespace px {
 
 void IconDocument::RemoveClient(const DocumentClient& client) { std::erase(clients_, &client); }
 
-IcsHeader IconDocument::ics_header() const {
-  IcsHeader header;
-  header.width = static_cast<int16_t>(icon_.width());
-  header.height = static_cast<int16_t>(icon_.height());
-  header.description = description_;
-  return header;
-}
-
 void IconDocument::Tell(DocumentPart part, CellRect cells) {
   const DocumentChange change{part, cells};
   for (DocumentClient* client : clients_) client->DocumentChanged(*this, change);
@@ -66,10 +58,9 @@ void IconDocument::Restore(const Icon& icon, int size_ratio) {
   Tell(DocumentPart::kSizeRatio);
 }
 
-void IconDocument::Open(const IcsHeader& header, const CellArray& cells) {
-  description_ = header.description;
-  icon_.set_cells(cells);
-  icon_.set_size(header.width, header.height);
+void IconDocument::Open(const IconRecord& record) {
+  description_ = record.description;
+  icon_ = record.icon;
   Tell(DocumentPart::kIcon);
 }
 

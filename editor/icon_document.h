@@ -66,8 +66,8 @@ class IconDocument {
   void RemoveClient(const DocumentClient& client);
 
   const Icon& icon() const { return icon_; }
-  // The ICS header of the icon as it stands: its size and description.
-  IcsHeader ics_header() const;
+  // The icon and its description as its ICS file holds them.
+  IconRecord record() const { return {icon_, description_}; }
   const std::string& name() const { return name_; }
   int size_ratio() const { return size_ratio_; }
   uint8_t drawing_colour() const { return drawing_colour_; }
@@ -87,8 +87,8 @@ class IconDocument {
   void ShiftRight();
   // The icon and ratio an undo step gives back.
   void Restore(const Icon& icon, int size_ratio);
-  // The cells, size and description of a file's header (its size in 2..50).
-  void Open(const IcsHeader& header, const CellArray& cells);
+  // The cells, size and description of a file.
+  void Open(const IconRecord& record);
   // The empty 30 x 25 icon, ratio 1, no name; the description and the
   // drawing colour stay.
   void Reset();
@@ -103,7 +103,7 @@ class IconDocument {
 
   Icon icon_;
   // As the last file read or Save left it; bytes past the text are kept.
-  TextField<kDescriptionCapacity> description_;
+  IcsDescription description_;
   std::string name_;
   int16_t size_ratio_ = 1;
   uint8_t drawing_colour_ = 1;

@@ -81,19 +81,17 @@ TEST(IconDocument, OpenAndReset) {
   IconDocument document;
   RecordingClient client;
   document.AddClient(client);
-  IcsHeader header;
-  header.width = 12;
-  header.height = 9;
-  header.description.set("Disk");
-  CellArray cells{};
-  cells[CellIndex(12, 9)] = 3;
-  document.Open(header, cells);
+  IconRecord record;
+  record.icon.set_size(12, 9);
+  record.icon.set_cell(12, 9, 3);
+  record.description.set("Disk");
+  document.Open(record);
   document.SetName("disk");
   document.SetSizeRatio(5);
   document.SetDrawingColour(4);
-  const IcsHeader stands = document.ics_header();
-  EXPECT_EQ(stands.width, 12);
-  EXPECT_EQ(stands.height, 9);
+  const IconRecord stands = document.record();
+  EXPECT_EQ(stands.icon.width(), 12);
+  EXPECT_EQ(stands.icon.height(), 9);
   EXPECT_EQ(stands.description.text(), "Disk");
   EXPECT_EQ(document.icon().cell(12, 9), 3);
 
@@ -103,7 +101,7 @@ TEST(IconDocument, OpenAndReset) {
   EXPECT_EQ(document.size_ratio(), 1);
   EXPECT_TRUE(document.name().empty());
   EXPECT_EQ(document.drawing_colour(), 4);
-  EXPECT_EQ(document.ics_header().description.text(), "Disk");
+  EXPECT_EQ(document.record().description.text(), "Disk");
 
   document.RemoveClient(client);
   document.SetCell(1, 1, 2);

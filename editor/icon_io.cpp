@@ -22,7 +22,7 @@ DosResult WriteIcs(IconDocument& document, const std::string& description,
   document.SetDescription(description);
   // Written beside the file and renamed over it: a failure leaves any old
   // file as it was.
-  return WriteIcsFile(name, document.ics_header(), document.icon().cells());
+  return WriteIcsFile(name, document.record());
 }
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
@@ -118,10 +118,9 @@ void LoadIcon(Editor& editor) {
   if (!names) return;
   // Read into temporaries: a file that cannot be opened, is short, or holds a
   // size the grid cannot show changes nothing.
-  IcsHeader header;
-  CellArray cells{};
-  if (!ReadIcsFile(names->ics, &header, &cells).ok() || !IcsSizeValid(header)) return;
-  editor.document.Open(header, cells);
+  IconRecord read;
+  if (!ReadIcsFile(names->ics, &read).ok()) return;
+  editor.document.Open(read);
   MarkSaved(editor.session, editor.document, editor.document.name());
 }
 

@@ -297,7 +297,7 @@ TEST_F(IconFiles, LoadReplacesSizeAndAllCells) {
   WriteBytes("LD.ICS", IcsBytes(10, 12, "Loaded", cells));
   EditorRun run("key 3\nshot settle\nclick 582 83\nkey l\ntype ld\nkey enter\nkey +\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  EXPECT_EQ(run.editor().document.ics_header().description.text(), "Loaded");
+  EXPECT_EQ(run.editor().document.record().description.text(), "Loaded");
   EXPECT_EQ(run.document().size_ratio(), 3);
   EXPECT_EQ(run.document().drawing_colour(), 4);
   // "+" at ratio 3 after the load: 13 x 15, so cell (11, 1) comes into view.

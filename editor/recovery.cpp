@@ -18,12 +18,10 @@ constexpr size_t kNameLimit = 8;
 
 }  // namespace
 
-std::vector<uint8_t> EncodeRecoveryCopy(const IcsHeader& header, const CellArray& cells,
-                                        std::string_view file_name) {
+std::vector<uint8_t> EncodeRecoveryCopy(const IconRecord& record, std::string_view file_name) {
   const std::string_view name = file_name.substr(0, kNameLimit);
-  const auto head = header.Serialize();
-  std::vector<uint8_t> bytes(head.begin(), head.end());
-  bytes.insert(bytes.end(), cells.begin(), cells.end());
+  const auto ics = EncodeIcs(record);
+  std::vector<uint8_t> bytes(ics.begin(), ics.end());
   bytes.push_back(static_cast<uint8_t>(name.size()));
   bytes.insert(bytes.end(), name.begin(), name.end());
   return bytes;
@@ -33,10 +31,9 @@ std::optional<RecoveredIcon> DecodeRecoveryCopy(std::span<const uint8_t> bytes) 
   if (bytes.size() < kIcsFileSize + 1) return std::nullopt;
   const size_t name_size = bytes[kIcsFileSize];
   if (name_size > kNameLimit || bytes.size() != kIcsFileSize + 1 + name_size) return std::nullopt;
-  RecoveredIcon icon;
-  icon.header = IcsHeader::Parse(bytes.first<kIcsHeaderSize>());
-  if (!IcsSizeValid(icon.header)) return std::nullopt;
-  std::copy_n(bytes.begin() + kIcsHeaderSize, kCellCount, icon.cells.begin());
+  std::optional<IconRecord> record = DecodeIcs(bytes.first<kIcsFileSize>());
+  if (!record) return std::nullopt;
+  RecoveredIcon icon{*record, {}};
   for (uint8_t c : bytes.subspan(kIcsFileSize + 1)) {
     if (c < 32 || c > 126) return std::nullopt;
     icon.file_name.push_back(static_cast<char>(c));

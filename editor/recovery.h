@@ -24,13 +24,11 @@
 namespace px {
 
 struct RecoveredIcon {
-  IcsHeader header;
-  CellArray cells{};
+  IconRecord record;
   std::string file_name;
 };
 
-std::vector<uint8_t> EncodeRecoveryCopy(const IcsHeader& header, const CellArray& cells,
-                                        std::string_view file_name);
+std::vector<uint8_t> EncodeRecoveryCopy(const IconRecord& record, std::string_view file_name);
 // Nothing when the bytes are no copy: too short or long, a size outside
 // 2..50, a name too long or with other than printable characters.
 std::optional<RecoveredIcon> DecodeRecoveryCopy(std::span<const uint8_t> bytes);

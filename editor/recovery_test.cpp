@@ -16,19 +16,20 @@ namespace {
 using RecoveryTest = px::testing::TempDirTest;
 using std::chrono::milliseconds;
 
-IcsHeader Header(int width, int height, std::string_view description) {
-  IcsHeader header;
-  header.width = static_cast<int16_t>(width);
-  header.height = static_cast<int16_t>(height);
-  header.description.set(description);
-  return header;
+IconRecord Record(int width, int height, std::string_view description,
+                  const CellArray& cells = {}) {
+  IconRecord record;
+  record.icon.set_cells(cells);
+  record.icon.set_size(width, height);
+  record.description.set(description);
+  return record;
 }
 
 TEST(RecoveryCopyBytes, AreTheIcsFileThenTheName) {
   CellArray cells{};
   cells[CellIndex(50, 50)] = 9;
   cells[CellIndex(1, 2)] = 4;
-  const std::vector<uint8_t> bytes = EncodeRecoveryCopy(Header(7, 3, "Disk"), cells, "disk");
+  const std::vector<uint8_t> bytes = EncodeRecoveryCopy(Record(7, 3, "Disk", cells), "disk");
   ASSERT_EQ(bytes.size(), 2530u + 1 + 4);
   // width 7, height 3 (int16 LE), the description's length byte and text
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9),
@@ -40,16 +41,16 @@ TEST(RecoveryCopyBytes, AreTheIcsFileThenTheName) {
 
   const std::optional<RecoveredIcon> back = DecodeRecoveryCopy(bytes);
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->header.width, 7);
-  EXPECT_EQ(back->header.height, 3);
-  EXPECT_EQ(back->header.description.text(), "Disk");
-  EXPECT_EQ(back->cells, cells);
+  EXPECT_EQ(back->record.icon.width(), 7);
+  EXPECT_EQ(back->record.icon.height(), 3);
+  EXPECT_EQ(back->record.description.text(), "Disk");
+  EXPECT_EQ(back->record.icon.cells(), cells);
   EXPECT_EQ(back->file_name, "disk");
-  EXPECT_EQ(EncodeRecoveryCopy(Header(7, 3, ""), cells, "longername").size(), 2530u + 1 + 8);
+  EXPECT_EQ(EncodeRecoveryCopy(Record(7, 3, "", cells), "longername").size(), 2530u + 1 + 8);
 }
 
 TEST(RecoveryCopyBytes, AnythingElseIsNoCopy) {
-  const std::vector<uint8_t> good = EncodeRecoveryCopy(Header(30, 25, ""), {}, "ab");
+  const std::vector<uint8_t> good = EncodeRecoveryCopy(Record(30, 25, ""), "ab");
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;

@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = size > 0 ? data[size - 1] : 0;
   const px::ImportedIcon icon = px::IconFromPicture(picture, choice % 3, (choice & 4) != 0);
   if (!icon.error.empty()) return 0;
-  Check(icon.header.width >= 2 && icon.header.width <= px::kGridCells);
-  Check(icon.header.height >= 2 && icon.header.height <= px::kGridCells);
-  Check(icon.header.width * icon.scale == picture.width);
-  Check(icon.header.height * icon.scale == picture.height);
+  Check(icon.record.icon.width() >= 2 && icon.record.icon.width() <= px::kGridCells);
+  Check(icon.record.icon.height() >= 2 && icon.record.icon.height() <= px::kGridCells);
+  Check(icon.record.icon.width() * icon.scale == picture.width);
+  Check(icon.record.icon.height() * icon.scale == picture.height);
   for (int c = 1; c <= px::kGridCells; ++c) {
     for (int r = 1; r <= px::kGridCells; ++r) {
-      const uint8_t cell = icon.cells[px::CellIndex(c, r)];
+      const uint8_t cell = icon.record.icon.cell(c, r);
       Check(cell < 16);
-      if (c > icon.header.width || r > icon.header.height) Check(cell == 0);
+      if (c > icon.record.icon.width() || r > icon.record.icon.height()) Check(cell == 0);
     }
   }
   const px::ModeInfo& mode = px::IcsMode();
-  Check(px::IcnImageOfCells(mode, icon.header, icon.cells).size() ==
-        px::ImageBlockSize(mode.layout, icon.header.width + 1, icon.header.height + 1));
+  Check(px::IcnImageOfIcon(mode, icon.record.icon).size() ==
+        px::ImageBlockSize(mode.layout, icon.record.icon.width() + 1, icon.record.icon.height() + 1));
   return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 // The block drawn and captured on the emulated machine, as reglyph makes it:
 // a cleared 51 x 51 square at the centre, the cells put, GetImage.
-std::vector<uint8_t> Captured(Adapter adapter, const IcsHeader& header, const CellArray& cells) {
+std::vector<uint8_t> Captured(Adapter adapter, const Icon& icon) {
   std::ostringstream console;
   Machine machine(adapter, std::make_unique<NullDisplay>(), Console(console));
   Graph graph(machine);
@@ -27,18 +27,19 @@ std::vector<uint8_t> Captured(Adapter adapter, const IcsHeader& header, const Ce
   const int y = graph.GetMaxY() / 2;
   graph.SetFillStyle(SolidFill, 0);
   graph.Bar(x, y, x + kGridCells, y + kGridCells);
-  for (int c = 1; c <= header.width; ++c) {
-    for (int r = 1; r <= header.height; ++r)
-      graph.PutPixel(x + c - 1, y + r - 1, cells[CellIndex(c, r)]);
+  for (int c = 1; c <= icon.width(); ++c) {
+    for (int r = 1; r <= icon.height(); ++r) graph.PutPixel(x + c - 1, y + r - 1, icon.cell(c, r));
   }
-  std::vector<uint8_t> block(graph.ImageSize(x, y, x + header.width, y + header.height));
-  graph.GetImage(x, y, x + header.width, y + header.height, block.data());
+  std::vector<uint8_t> block(graph.ImageSize(x, y, x + icon.width(), y + icon.height()));
+  graph.GetImage(x, y, x + icon.width(), y + icon.height(), block.data());
   return block;
 }
 
-TEST(IcnImageOfCells, IsTheBlockTheGraphicsLayerCapturesOnEveryAdapter) {
+TEST(IcnImageOfIcon, IsTheBlockTheGraphicsLayerCapturesOnEveryAdapter) {
   CellArray cells{};
   for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint8_t>((i * 7 + i / 50) % 16);
+  Icon icon;
+  icon.set_cells(cells);
   const Adapter adapters[] = {Adapter::kCga,    Adapter::kMcga,    Adapter::kEga,
                               Adapter::kEga64,  Adapter::kEgaMono, Adapter::kHerc,
                               Adapter::kAtt400, Adapter::kVga,     Adapter::kPc3270};
@@ -47,10 +48,8 @@ TEST(IcnImageOfCells, IsTheBlockTheGraphicsLayerCapturesOnEveryAdapter) {
     const DetectedMode best = DetectAdapter(adapter);
     const ModeInfo& mode = *FindMode(best.driver, best.mode);
     for (const auto& [width, height] : sizes) {
-      IcsHeader header;
-      header.width = static_cast<int16_t>(width);
-      header.height = static_cast<int16_t>(height);
-      EXPECT_EQ(IcnImageOfCells(mode, header, cells), Captured(adapter, header, cells))
+      icon.set_size(width, height);
+      EXPECT_EQ(IcnImageOfIcon(mode, icon), Captured(adapter, icon))
           << AdapterName(adapter) << " " << width << " x " << height;
     }
   }

@@ -25,20 +25,35 @@ void TextField<Capacity>::set(std::string_view text) {
 template struct TextField<kNameCapacity>;
 template struct TextField<kDescriptionCapacity>;
 
-IcsHeader IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize> bytes) {
-  IcsHeader header;
-  header.width = GetI16(&bytes[0]);
-  header.height = GetI16(&bytes[2]);
-  std::copy_n(&bytes[4], header.description.bytes.size(), header.description.bytes.begin());
-  return header;
+std::array<uint8_t, kIcsFileSize> EncodeIcs(const IconRecord& record) {
+  std::array<uint8_t, kIcsFileSize> bytes{};
+  PutI16(&bytes[0], static_cast<int16_t>(record.icon.width()));
+  PutI16(&bytes[2], static_cast<int16_t>(record.icon.height()));
+  std::copy(record.description.bytes.begin(), record.description.bytes.end(), &bytes[4]);
+  const CellArray& cells = record.icon.cells();
+  std::copy(cells.begin(), cells.end(), &bytes[kIcsHeaderSize]);
+  return bytes;
 }
 
-std::array<uint8_t, kIcsHeaderSize> IcsHeader::Serialize() const {
-  std::array<uint8_t, kIcsHeaderSize> bytes{};
-  PutI16(&bytes[0], width);
-  PutI16(&bytes[2], height);
-  std::copy(description.bytes.begin(), description.bytes.end(), &bytes[4]);
-  return bytes;
+std::optional<IconRecord> DecodeIcs(std::span<const uint8_t, kIcsFileSize> bytes,
+                                    std::string* fault) {
+  const int width = GetI16(&bytes[0]);
+  const int height = GetI16(&bytes[2]);
+  const auto valid = [](int side) { return side >= Icon::kMinSize && side <= Icon::kMaxSize; };
+  if (!valid(width) || !valid(height)) {
+    if (fault != nullptr) {
+      *fault = "width " + std::to_string(width) + " x height " + std::to_string(height) +
+               " is outside 2 to 50";
+    }
+    return std::nullopt;
+  }
+  IconRecord record;
+  std::copy_n(&bytes[4], record.description.bytes.size(), record.description.bytes.begin());
+  CellArray cells{};
+  std::copy_n(&bytes[kIcsHeaderSize], kCellCount, cells.begin());
+  record.icon.set_cells(cells);
+  record.icon.set_size(width, height);
+  return record;
 }
 
 IcnHeader IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize> bytes) {
@@ -61,12 +76,7 @@ std::array<uint8_t, kIcnHeaderSize> IcnHeader::Serialize() const {
   return bytes;
 }
 
-bool IcsSizeValid(const IcsHeader& header) {
-  return header.width >= 2 && header.width <= kGridCells && header.height >= 2 &&
-         header.height <= kGridCells;
-}
-
-DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells) {
+DosResult ReadIcsFile(std::string_view name, IconRecord* record, std::string* fault) {
   DosFile file;
   if (int error = file.OpenRead(name); error != kDosOk) {
     return DosResult::Fail(error, "open", name);
@@ -79,22 +89,18 @@ DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells
     return DosResult::Fail(error, "read", name);
   }
   if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
-  *header =
-      IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
-  std::copy(bytes.begin() + kIcsHeaderSize, bytes.end(), cells->begin());
+  std::optional<IconRecord> read = DecodeIcs(bytes, fault);
+  if (!read) return DosResult::Fail(kDosFormatInvalid, "read", name);
+  *record = *read;
   return DosResult::Done();
 }
 
-DosResult WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells) {
+DosResult WriteIcsFile(std::string_view name, const IconRecord& record) {
   PendingFile pending;
   if (int error = pending.Begin(name); error != kDosOk) {
     return DosResult::Fail(error, "create", name);
   }
-  auto head = header.Serialize();
-  if (int error = pending.file().WriteExact(head); error != kDosOk) {
-    return DosResult::Fail(error, "write", name);
-  }
-  if (int error = pending.file().WriteExact(cells); error != kDosOk) {
+  if (int error = pending.file().WriteExact(EncodeIcs(record)); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
   return DosResult::From(pending.Commit(), "close", name);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,15 +47,19 @@ struct TextField {
   std::string text() const;
   // Stores text (cut to the capacity); bytes after it keep their values.
   void set(std::string_view text);
+
+  bool operator==(const TextField&) const = default;
 };
 
-struct IcsHeader {
-  int16_t width = 0;
-  int16_t height = 0;
-  TextField<kDescriptionCapacity> description;
+using IcsDescription = TextField<kDescriptionCapacity>;
 
-  static IcsHeader Parse(std::span<const uint8_t, kIcsHeaderSize> bytes);
-  std::array<uint8_t, kIcsHeaderSize> Serialize() const;
+// An ICS file as one value: the icon (its size and all 2500 cells) and its
+// description. Encoded, it is the file byte for byte.
+struct IconRecord {
+  Icon icon;
+  IcsDescription description;
+
+  bool operator==(const IconRecord&) const = default;
 };
 
 struct IcnHeader {
@@ -68,16 +73,23 @@ struct IcnHeader {
   std::array<uint8_t, kIcnHeaderSize> Serialize() const;
 };
 
-// True when width and height both lie in 2..50, the sizes a grid can show.
-bool IcsSizeValid(const IcsHeader& header);
+// The 2530 bytes of an ICS file for the record.
+std::array<uint8_t, kIcsFileSize> EncodeIcs(const IconRecord& record);
+// The record 2530 bytes of an ICS file hold; nothing when the width or the
+// height lies outside 2..50, the sizes a grid can show (*fault, when given,
+// then says so: "width 0 x height 7 is outside 2 to 50").
+std::optional<IconRecord> DecodeIcs(std::span<const uint8_t, kIcsFileSize> bytes,
+                                    std::string* fault = nullptr);
 
-// Reads an ICS file: opened for reading only, the 30-byte header, then
-// the 2500 cells. A failure's place is the operation ("open", "read",
-// "close") and the name as given.
-DosResult ReadIcsFile(std::string_view name, IcsHeader* header, CellArray* cells);
+// Reads an ICS file: opened for reading only, the 30-byte header and the
+// 2500 cells in one read. A failure's place is the operation ("open",
+// "read", "close") and the name as given; a size outside 2..50 is
+// kDosFormatInvalid at "read" (*fault, when given, says why). *record is
+// set only when the read succeeds.
+DosResult ReadIcsFile(std::string_view name, IconRecord* record, std::string* fault = nullptr);
 
 // Writes an ICS file, replacing any file of that name atomically.
-DosResult WriteIcsFile(std::string_view name, const IcsHeader& header, const CellArray& cells);
+DosResult WriteIcsFile(std::string_view name, const IconRecord& record);
 
 // Writes an ICN file (header then image block), replacing any file of that
 // name atomically. The header's image size must equal image.size().

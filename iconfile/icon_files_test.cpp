@@ -30,39 +30,49 @@ using IconFilesTest = px::testing::TempDirTest;
 TEST_F(IconFilesTest, IcsRoundTripKeepsEveryByte) {
   const auto fixture = IcsFixture();
   WriteBytes("icon1.ics", fixture);
-  IcsHeader header;
-  CellArray cells{};
-  ASSERT_EQ(ReadIcsFile("ICON1.ICS", &header, &cells).error(), kDosOk);
-  EXPECT_EQ(header.width, 30);
-  EXPECT_EQ(header.height, 25);
-  EXPECT_EQ(header.description.text(), "Small disk");
+  IconRecord record;
+  ASSERT_EQ(ReadIcsFile("ICON1.ICS", &record).error(), kDosOk);
+  EXPECT_EQ(record.icon.width(), 30);
+  EXPECT_EQ(record.icon.height(), 25);
+  EXPECT_EQ(record.description.text(), "Small disk");
+  const CellArray& cells = record.icon.cells();
   EXPECT_EQ(cells[CellIndex(1, 1)], 15);
   EXPECT_EQ(cells[50], 4);
   EXPECT_EQ(cells[2499], 9);
 
-  ASSERT_EQ(WriteIcsFile("copy.ics", header, cells).error(), kDosOk);
+  ASSERT_EQ(WriteIcsFile("copy.ics", record).error(), kDosOk);
   EXPECT_EQ(ReadBytes("copy.ics"), fixture);
 }
 
 TEST_F(IconFilesTest, ReadFailuresNameTheirPlace) {
-  IcsHeader header;
-  CellArray cells{};
-  DosResult missing = ReadIcsFile("none.ics", &header, &cells);
+  IconRecord record;
+  record.icon.Fill(7);
+  const IconRecord before = record;
+  DosResult missing = ReadIcsFile("none.ics", &record);
   EXPECT_EQ(missing.error(), kDosFileNotFound);
   EXPECT_EQ(missing.place(), "open none.ics");
 
   auto shorter = IcsFixture();
   shorter.resize(2529);
   WriteBytes("short.ics", shorter);
-  cells.fill(7);
-  DosResult cut = ReadIcsFile("short.ics", &header, &cells);
+  DosResult cut = ReadIcsFile("short.ics", &record);
   EXPECT_EQ(cut.error(), kDosShortRead);
   EXPECT_EQ(cut.place(), "read short.ics");
-  EXPECT_EQ(cells[0], 7) << "a failed read leaves the cells alone";
+  EXPECT_EQ(record, before) << "a failed read leaves the record alone";
+
+  auto wide = IcsFixture();
+  wide[0] = 51;
+  WriteBytes("wide.ics", wide);
+  std::string fault;
+  DosResult invalid = ReadIcsFile("wide.ics", &record, &fault);
+  EXPECT_EQ(invalid.error(), kDosFormatInvalid);
+  EXPECT_EQ(invalid.place(), "read wide.ics");
+  EXPECT_EQ(fault, "width 51 x height 25 is outside 2 to 50");
+  EXPECT_EQ(record, before) << "a size the grid cannot show leaves the record alone";
 
   WriteBytes("ro.ics", IcsFixture());
   ::chmod("ro.ics", 0444);
-  EXPECT_TRUE(ReadIcsFile("ro.ics", &header, &cells).ok()) << "opened for reading only";
+  EXPECT_TRUE(ReadIcsFile("ro.ics", &record).ok()) << "opened for reading only";
 }
 
 TEST_F(IconFilesTest, IcnHeaderLayoutFieldByField) {
@@ -107,7 +117,7 @@ TEST(TextField, SetKeepsTheBytesAfterTheText) {
   EXPECT_EQ(field.text().size(), 25u);
 }
 
-TEST(IcsSizeValid, OnlyTwoToFifty) {
+TEST(DecodeIcs, OnlySizesTwoToFifty) {
   for (auto [w, h, ok] : {std::tuple{2, 2, true},
                           {50, 50, true},
                           {1, 20, false},
@@ -115,10 +125,16 @@ TEST(IcsSizeValid, OnlyTwoToFifty) {
                           {0, 0, false},
                           {-3, 10, false},
                           {30, 25, true}}) {
-    IcsHeader header;
-    header.width = static_cast<int16_t>(w);
-    header.height = static_cast<int16_t>(h);
-    EXPECT_EQ(IcsSizeValid(header), ok) << w << "x" << h;
+    std::array<uint8_t, kIcsFileSize> bytes{};
+    bytes[0] = static_cast<uint8_t>(w);  // int16 LE
+    bytes[1] = static_cast<uint8_t>(w >> 8);
+    bytes[2] = static_cast<uint8_t>(h);
+    bytes[3] = static_cast<uint8_t>(h >> 8);
+    const std::optional<IconRecord> record = DecodeIcs(bytes);
+    EXPECT_EQ(record.has_value(), ok) << w << "x" << h;
+    if (record) {
+      EXPECT_EQ(EncodeIcs(*record), bytes) << w << "x" << h;
+    }
   }
 }
 

@@ -132,12 +132,11 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
     return icon;
   }
   icon.scale = scale;
-  icon.header.width = static_cast<int16_t>(cells_wide);
-  icon.header.height = static_cast<int16_t>(cells_high);
+  icon.record.icon.set_size(cells_wide, cells_high);
   for (int r = 1; r <= cells_high; ++r) {
     for (int c = 1; c <= cells_wide; ++c) {
-      icon.cells[CellIndex(c, r)] =
-          colours[static_cast<size_t>((r - 1) * scale) * width + (c - 1) * scale];
+      icon.record.icon.set_cell(
+          c, r, colours[static_cast<size_t>((r - 1) * scale) * width + (c - 1) * scale]);
     }
   }
   return icon;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "iconfile/icon_files.h"
@@ -120,28 +122,26 @@ void ReadIcs(const std::string& file, std::span<const uint8_t> bytes, bool too_l
                               " bytes, this one " +
                               (too_large ? std::string("far more") : std::to_string(bytes.size())));
   }
-  const IcsHeader header =
-      IcsHeader::Parse(std::span<const uint8_t, kIcsHeaderSize>(bytes.data(), kIcsHeaderSize));
-  if (!IcsSizeValid(header)) {
-    return on_fault(file, "width " + std::to_string(header.width) + " x height " +
-                              std::to_string(header.height) + " is outside 2 to 50");
-  }
+  std::string fault;
+  const std::optional<IconRecord> record = DecodeIcs(bytes.first<kIcsFileSize>(), &fault);
+  if (!record) return on_fault(file, fault);
+  const Icon& grid = record->icon;
   IconPicture icon;
   icon.name = BaseName(file);
-  icon.description = header.description.text();
+  icon.description = record->description.text();
   icon.mode = &IcsMode();
-  icon.image.width = header.width;
-  icon.image.height = header.height;
-  icon.image.pixels.resize(static_cast<size_t>(header.width) * header.height);
-  for (int r = 1; r <= header.height; ++r) {
-    for (int c = 1; c <= header.width; ++c) {
-      const uint8_t colour = bytes[kIcsHeaderSize + CellIndex(c, r)];
+  icon.image.width = grid.width();
+  icon.image.height = grid.height();
+  icon.image.pixels.resize(static_cast<size_t>(grid.width()) * grid.height());
+  for (int r = 1; r <= grid.height(); ++r) {
+    for (int c = 1; c <= grid.width(); ++c) {
+      const uint8_t colour = grid.cell(c, r);
       if (colour >= 16) {
         return on_fault(file, "cell (" + std::to_string(c) + ", " + std::to_string(r) +
                                   ") holds colour " + std::to_string(colour) +
                                   ", past the 16 colours");
       }
-      icon.image.pixels[static_cast<size_t>(r - 1) * header.width + (c - 1)] = colour;
+      icon.image.pixels[static_cast<size_t>(r - 1) * grid.width() + (c - 1)] = colour;
     }
   }
   on_icon(std::move(icon));

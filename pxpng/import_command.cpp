@@ -63,21 +63,18 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
       report.Note(file + ": the description is cut to its first 25 characters");
       description.resize(kDescriptionCapacity);
     }
-    icon.header.description.set(description);
+    icon.record.description.set(description);
     if (icon.changed > 0) {
       report.Note(file + ": " + std::to_string(icon.changed) + " pixel" +
                   (icon.changed == 1 ? "" : "s") + " changed to the nearest of the 16 colours");
     }
-    const auto head = icon.header.Serialize();
-    std::vector<uint8_t> ics(head.begin(), head.end());
-    ics.insert(ics.end(), icon.cells.begin(), icon.cells.end());
-    if (!outputs.Write(ics_path, ics) || !options.icn) continue;
+    if (!outputs.Write(ics_path, EncodeIcs(icon.record)) || !options.icn) continue;
     IcnHeader icn;
-    icn.width = icon.header.width;
-    icn.height = icon.header.height;
+    icn.width = static_cast<int16_t>(icon.record.icon.width());
+    icn.height = static_cast<int16_t>(icon.record.icon.height());
     icn.name.set(UpperCase(name + ".ICN"));
     icn.description.set(description);
-    const std::vector<uint8_t> block = IcnImageOfCells(icn_mode, icon.header, icon.cells);
+    const std::vector<uint8_t> block = IcnImageOfIcon(icn_mode, icon.record.icon);
     icn.image_size = static_cast<uint32_t>(block.size());
     const auto icn_head = icn.Serialize();
     std::vector<uint8_t> icn_bytes(icn_head.begin(), icn_head.end());

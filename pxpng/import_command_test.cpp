@@ -50,13 +50,13 @@ TEST(IconFromPicture, UndoesTheEnlargementGivenOrFoundAndKeepsTheCells) {
     const ImportedIcon icon = IconFromPicture(Enlarged(c.w, c.h, c.k), c.scale, false);
     ASSERT_EQ(icon.error, "");
     EXPECT_EQ(icon.scale, c.k);
-    EXPECT_EQ(icon.header.width, c.w);
-    EXPECT_EQ(icon.header.height, c.h);
+    EXPECT_EQ(icon.record.icon.width(), c.w);
+    EXPECT_EQ(icon.record.icon.height(), c.h);
     EXPECT_EQ(icon.changed, 0u);
     for (int col = 1; col <= kGridCells; ++col) {
       for (int row = 1; row <= kGridCells; ++row) {
         const uint8_t want = col <= c.w && row <= c.h ? Pattern(col, row) : 0;
-        ASSERT_EQ(icon.cells[CellIndex(col, row)], want) << col << ", " << row;
+        ASSERT_EQ(icon.record.icon.cell(col, row), want) << col << ", " << row;
       }
     }
   }
@@ -65,9 +65,9 @@ TEST(IconFromPicture, UndoesTheEnlargementGivenOrFoundAndKeepsTheCells) {
       IconFromPicture(Picture(12, 8, [](int, int) { return 0xFF0000AA; }), 0, false);
   EXPECT_EQ(flat.error, "");
   EXPECT_EQ(flat.scale, 4);
-  EXPECT_EQ(flat.header.width, 3);
-  EXPECT_EQ(flat.header.height, 2);
-  EXPECT_EQ(flat.cells[CellIndex(3, 2)], 1);
+  EXPECT_EQ(flat.record.icon.width(), 3);
+  EXPECT_EQ(flat.record.icon.height(), 2);
+  EXPECT_EQ(flat.record.icon.cell(3, 2), 1);
 }
 
 TEST(IconFromPicture, TakesColoursExactlyOrNearestAndAlphaBelowHalfAsColourZero) {
@@ -85,7 +85,7 @@ TEST(IconFromPicture, TakesColoursExactlyOrNearestAndAlphaBelowHalfAsColourZero)
   const uint8_t want[2][3] = {{0, 15, 10}, {1, 12, 0}};
   for (int r = 1; r <= 2; ++r) {
     for (int c = 1; c <= 3; ++c)
-      EXPECT_EQ(nearest.cells[CellIndex(c, r)], want[r - 1][c - 1]) << c << ", " << r;
+      EXPECT_EQ(nearest.record.icon.cell(c, r), want[r - 1][c - 1]) << c << ", " << r;
   }
 }
 

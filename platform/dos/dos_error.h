@@ -10,8 +10,9 @@ enum DosError : int {
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
-  // "Format invalid": a file that does not begin with the library signature.
-  // The librarian reports it with a message, never as a run-time error.
+  // "Format invalid": a file that does not begin with the library signature,
+  // or an ICS file of a size the grid cannot show. The programs report it
+  // with a message, never as a run-time error.
   kDosFormatInvalid = 11,
   kDosFileExists = 80,
   // Not a DOS number: a symbolic link at a name to be written that the link
