@@ -117,9 +117,8 @@ void Converter::ConvertIcon(const FileEntry& entry) {
 }
 
 void Converter::CommitWritten() {
-  std::string failed;
-  if (int error = written_.Commit(&failed); error != kDosOk) {
-    RuntimeErrorStop(machine_.console(), DosResult::Fail(error, "close", failed));
+  if (DosResult committed = written_.Commit(); !committed.ok()) {
+    RuntimeErrorStop(machine_.console(), committed);
   }
 }
 

@@ -97,13 +97,11 @@ DosResult ReadIcsFile(std::string_view name, IconRecord* record, std::string* fa
 
 DosResult WriteIcsFile(std::string_view name, const IconRecord& record) {
   PendingFile pending;
-  if (int error = pending.Begin(name); error != kDosOk) {
-    return DosResult::Fail(error, "create", name);
-  }
+  if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
   if (int error = pending.file().WriteExact(EncodeIcs(record)); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
-  return DosResult::From(pending.Commit(), "close", name);
+  return pending.Commit();
 }
 
 namespace {
@@ -122,25 +120,21 @@ DosResult WriteIcn(DosFile& file, std::string_view name, const IcnHeader& header
 DosResult WriteIcnFile(std::string_view name, const IcnHeader& header,
                        std::span<const uint8_t> image) {
   PendingFile pending;
-  if (int error = pending.Begin(name); error != kDosOk) {
-    return DosResult::Fail(error, "create", name);
-  }
+  if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
   if (DosResult result = WriteIcn(pending.file(), name, header, image); !result.ok()) {
     return result;
   }
-  return DosResult::From(pending.Commit(), "close", name);
+  return pending.Commit();
 }
 
 DosResult WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader& header,
                        std::span<const uint8_t> image) {
   PendingFile* pending = nullptr;
-  if (int error = batch.Begin(name, &pending); error != kDosOk) {
-    return DosResult::Fail(error, "create", name);
-  }
+  if (DosResult begun = batch.Begin(name, &pending); !begun.ok()) return begun;
   if (DosResult result = WriteIcn(pending->file(), name, header, image); !result.ok()) {
     return result;
   }
-  return DosResult::From(batch.Finish(), "close", name);
+  return batch.Finish();
 }
 
 }  // namespace px

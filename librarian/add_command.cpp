@@ -157,8 +157,8 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
     heading();
     return CommandResult::Failed(std::move(status));
   };
-  if (int error = pending.BeginResolved(path); error != kDosOk) {
-    if (error != kDosForeignLink) return fail(DosResult::Fail(error, "create", name));
+  if (DosResult created = pending.BeginResolved(path); !created.ok()) {
+    if (created.error() != kDosForeignLink) return fail(created.At("create", name));
     console.Line();
     return RefuseForeignLink(console, name);
   }
@@ -202,7 +202,7 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
     int error = file.Seek(0);
     if (error == kDosOk) error = file.WriteExact(header.Serialize());
     if (error == kDosOk) error = file.Truncate();
-    if (error == kDosOk) error = pending.Commit(/*replace=*/false);
+    if (error == kDosOk) pending.Commit(/*replace=*/false).Ignore();
     heading();
     lines.ShowAll(console);
     return CommandResult::Failed(*read_failure);
@@ -213,9 +213,9 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
     if (int error = file.WriteExact(header.Serialize()); error != kDosOk)
       return failed_write(error);
   }
-  const int error = pending.Commit(/*replace=*/false);
-  if (error == kDosFileExists) return std::nullopt;
-  if (error != kDosOk) return fail(DosResult::Fail(error, "create", name));
+  const DosResult committed = pending.Commit(/*replace=*/false);
+  if (committed.error() == kDosFileExists) return std::nullopt;
+  if (!committed.ok()) return fail(committed.At("create", name));
   heading();
   lines.ShowAll(console);
   return CommandResult::Done();

@@ -36,18 +36,11 @@ DosResult WriteMember(FileBatch& batch, PendingFile* file, const std::string& na
   if (int error = file->file().WriteExact(image); error != kDosOk) {
     return DosResult::Fail(error, "write", name);
   }
-  if (int error = batch.Finish(); error != kDosOk) return DosResult::Fail(error, "close", name);
-  return DosResult::Done();
+  return batch.Finish();
 }
 
 // Puts the batch's files in place: the failure of one is reported as its close.
-DosResult CommitBatch(FileBatch& batch) {
-  std::string failed;
-  if (int error = batch.Commit(&failed); error != kDosOk) {
-    return DosResult::Fail(error, "close", failed);
-  }
-  return DosResult::Done();
-}
+DosResult CommitBatch(FileBatch& batch) { return batch.Commit(); }
 
 }  // namespace
 
@@ -88,15 +81,15 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
     }
     if (DosResult status = library.ReadImage(&image); !status.ok()) return stop(status);
     PendingFile* file = nullptr;
-    const int begun = batch.Begin(name, &file);
-    if (begun == kDosForeignLink) {
+    const DosResult begun = batch.Begin(name, &file);
+    if (begun.error() == kDosForeignLink) {
       console.Line(ForeignLinkLine(console.Shown(name)));
       refused = true;
       continue;
     }
     console.Text("Extracting " + console.Shown(name) + " . . .");
     console.Return();
-    if (begun != kDosOk) return stop(DosResult::Fail(begun, "create", name));
+    if (!begun.ok()) return stop(begun);
     if (DosResult status = WriteMember(batch, file, name, member, image); !status.ok()) {
       return stop(status);
     }

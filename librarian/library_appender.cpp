@@ -6,8 +6,8 @@ LibraryAppender::LibraryAppender(std::string shown_name) : reader_(std::move(sho
 
 DosResult LibraryAppender::Create(std::string_view name) {
   auto header = LibraryHeader::New().Serialize();
-  if (int error = ReplaceFile(name, header); error != kDosOk) {
-    return DosResult::Fail(error, "create", reader_.shown_name());
+  if (DosResult made = ReplaceFile(name, header); !made.ok()) {
+    return made.At("create", reader_.shown_name());
   }
   return Open(name);
 }

@@ -16,8 +16,8 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
     return DosResult::Fail(error, operation, temp_name);
   };
   PendingFile temp;
-  if (int error = temp.Begin(name, temp_name); error != kDosOk) {
-    return temp_failure(error, "create");
+  if (DosResult begun = temp.Begin(name, temp_name); !begun.ok()) {
+    return begun.At("create", temp_name);
   }
   LibraryHeader header = library.header();
   if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
@@ -55,8 +55,7 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
     return temp_failure(error, "write");
   }
-  if (int error = temp.Commit(); error != kDosOk) return temp_failure(error, "rename");
-  return DosResult::Done();
+  return temp.Commit().At("rename", temp_name);
 }
 
 }  // namespace px

@@ -126,12 +126,13 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   // file beside it, are this run's alone until it ends.
   FileLock lock;
   int taken = 0;
-  int error = kDosOk;
+  DosResult locked;
   while (true) {
-    error = lock.Acquire(path, mode, [&] {
+    locked = lock.Acquire(path, mode, [&] {
       std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
     });
-    const bool missing = error == kDosFileNotFound || error == kDosPathNotFound;
+    const bool missing =
+        locked.error() == kDosFileNotFound || locked.error() == kDosPathNotFound;
     // A wildcard names what the directory search finds: when that is
     // anything, the library exists, and the command's own open of it fails.
     if (missing && HasWildcards(command.library) && FileExists(command.library)) {
@@ -151,12 +152,12 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
       return CommandResult::Failed(DosResult::Fail(kDosFileExists, "create", command.library));
     }
   }
-  if (error == kDosNotRegularFile) {
+  if (locked.error() == kDosNotRegularFile) {
     console.Line();
     console.Line(command.library + " is not a regular file.");
     return CommandResult::Refused();
   }
-  if (error == kDosFileNotFound || error == kDosPathNotFound) {
+  if (locked.error() == kDosFileNotFound || locked.error() == kDosPathNotFound) {
     console.Line();
     console.Line("Unable to open " + command.library);
     return CommandResult::Refused();
@@ -164,9 +165,9 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   // Any other failure of the open is the command's own open failing: where
   // nothing of that name exists, a directory search failed, and that is the
   // failure, never taken for a missing library.
-  if (error != kDosOk && !AnythingNamed(path)) {
+  if (!locked.ok() && !AnythingNamed(path)) {
     console.Line();
-    return CommandResult::Failed(DosResult::Fail(error, "open", command.library));
+    return CommandResult::Failed(locked.At("open", command.library));
   }
   if (entry->changes_library) {
     RemoveStaleTempFiles(DirectoryOf(path));

@@ -31,9 +31,9 @@ bool OutputBatch::Claim(const std::string& path) { return claimed_.insert(UpperC
 
 bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes) {
   PendingFile* file = nullptr;
-  int error = batch_.Begin(path, &file);
+  int error = batch_.Begin(path, &file).error();
   if (error == kDosOk) error = file->file().WriteExact(bytes);
-  if (error == kDosOk) error = batch_.Finish();
+  if (error == kDosOk) error = batch_.Finish().error();
   if (error != kDosOk) {
     report_.WriteFault(path, error, "cannot be written");
     return false;
@@ -45,7 +45,7 @@ bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes)
 
 void OutputBatch::Commit() {
   std::string failed;
-  const int error = batch_.Commit(&failed);
+  const int error = batch_.Commit(&failed).error();
   if (error != kDosOk) {
     // The files before the one that failed are in place, the rest are not;
     // the failure names the target as resolved, perhaps in another case.

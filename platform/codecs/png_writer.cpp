@@ -154,9 +154,9 @@ std::vector<uint8_t> EncodeScreenPng(const Screen& screen) {
 
 int WritePngBytes(const std::string& file, std::span<const uint8_t> png) {
   PendingFile pending;
-  if (int error = pending.BeginResolved(file); error != kDosOk) return error;
+  if (DosResult begun = pending.BeginResolved(file); !begun.ok()) return begun.error();
   if (int error = pending.file().WriteExact(png); error != kDosOk) return error;
-  return pending.Commit();
+  return pending.Commit().error();
 }
 
 int WritePng(const std::string& file, const Screen& screen) {

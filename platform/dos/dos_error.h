@@ -15,9 +15,13 @@ enum DosError : int {
   // with a message, never as a run-time error.
   kDosFormatInvalid = 11,
   kDosFileExists = 80,
-  // Not a DOS number: a symbolic link at a name to be written that the link
-  // rule (link_rule.h) does not follow. Each program names the file with
-  // ForeignLinkLine and goes on; it never reaches a run-time error stop.
+  // Not DOS numbers: outcomes each program tells with a text of its own and
+  // goes on from; they never reach a run-time error stop.
+  // A lock asked on something that is not a regular file (a FIFO, a device,
+  // a directory), refused before any read could block (file_lock.h).
+  kDosNotRegularFile = -1,
+  // A symbolic link at a name to be written that the link rule (link_rule.h)
+  // does not follow; the programs name the file with ForeignLinkLine.
   kDosForeignLink = -2,
   kDosShortRead = 100,   // "Disk read error": fewer bytes than asked for
   kDosShortWrite = 101,  // "Disk write error": short write or disk full

@@ -22,6 +22,12 @@ class [[nodiscard]] DosResult {
     return error == kDosOk ? Done() : Fail(error, operation, file);
   }
 
+  // The same outcome with its place named anew, for a caller that shows the
+  // file by another name than the one the service was given.
+  DosResult At(std::string_view operation, std::string_view file) const {
+    return From(error_, operation, file);
+  }
+
   bool ok() const { return error_ == kDosOk; }
   int error() const { return error_; }
   const std::string& place() const { return place_; }

@@ -47,7 +47,7 @@ std::string FileBatch::Resolve(std::string_view target, bool* listed) {
   return dir + at->second;
 }
 
-int FileBatch::Begin(std::string_view target, PendingFile** file) {
+DosResult FileBatch::Begin(std::string_view target, PendingFile** file) {
   auto pending = std::make_unique<PendingFile>();
   bool listed = true;
   std::string resolved = Resolve(target, &listed);
@@ -56,18 +56,22 @@ int FileBatch::Begin(std::string_view target, PendingFile** file) {
   std::string temp =
       TempFileName(SplitPath(resolved).second, pid_, static_cast<long>(files_.size()));
   // A name the listing did not hold needs no look at its target.
-  const int error = listed ? pending->BeginResolved(std::move(resolved), temp)
+  DosResult begun = listed ? pending->BeginResolved(std::move(resolved), temp)
                            : pending->BeginAbsent(std::move(resolved), temp);
-  if (error != kDosOk) return error;
+  if (!begun.ok()) return begun.At("create", target);
+  pending->shown_ = target;
   files_.push_back(std::move(pending));
   *file = files_.back().get();
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int FileBatch::Finish() { return files_.empty() ? kDosAccessDenied : files_.back()->Finish(); }
+DosResult FileBatch::Finish() {
+  if (files_.empty()) return DosResult::Fail(kDosAccessDenied, "close", "");
+  return files_.back()->Finish();
+}
 
-int FileBatch::Commit(std::string* failed) {
-  if (files_.empty()) return kDosOk;
+DosResult FileBatch::Commit(std::string* failed) {
+  if (files_.empty()) return DosResult::Done();
   // Every finished file's data is on the disk before any of them replaces its
   // target. A file begun but not finished (its writing failed) is dropped.
   std::vector<PendingFile*> finished;
@@ -77,9 +81,10 @@ int FileBatch::Commit(std::string* failed) {
     finished.push_back(file.get());
     handles.push_back(&file->file());
   }
+  std::string failing;
   size_t flushed = finished.size();
   int error = sync_.SyncTogether(handles, &flushed);
-  if (error != kDosOk && failed != nullptr) *failed = finished[flushed]->target();
+  if (error != kDosOk) failing = finished[flushed]->target();
   // The files flushed ahead of a failed one still go in place.
   int rename_error = kDosOk;
   // Each is renamed while still open: its run holds it until it has its name.
@@ -87,7 +92,7 @@ int FileBatch::Commit(std::string* failed) {
     rename_error = finished[i]->RenameOverTarget();
     if (int close_error = finished[i]->file().Close(); rename_error == kDosOk)
       rename_error = close_error;
-    if (rename_error != kDosOk && failed != nullptr) *failed = finished[i]->target();
+    if (rename_error != kDosOk) failing = finished[i]->target();
   }
   // One flush of each directory a file was renamed in (a link's target may
   // lie in another).
@@ -96,11 +101,12 @@ int FileBatch::Commit(std::string* failed) {
   for (const std::string& dir : dirs) {
     if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && error == kDosOk) {
       error = sync_error;
-      if (failed != nullptr) *failed = finished[flushed - 1]->target();
+      failing = finished[flushed - 1]->target();
     }
   }
   files_.clear();  // abandons any that were not renamed
-  return rename_error != kDosOk ? rename_error : error;
+  if (failed != nullptr && !failing.empty()) *failed = failing;
+  return DosResult::From(rename_error != kDosOk ? rename_error : error, "close", failing);
 }
 
 }  // namespace px

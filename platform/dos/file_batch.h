@@ -30,14 +30,16 @@ class FileBatch {
   FileBatch(const FileBatch&) = delete;
   FileBatch& operator=(const FileBatch&) = delete;
 
-  // Starts the next file of the batch; *file stays valid until Commit.
-  [[nodiscard]] int Begin(std::string_view target, PendingFile** file);
+  // Starts the next file of the batch; *file stays valid until Commit. A
+  // failure's place is "create TARGET".
+  DosResult Begin(std::string_view target, PendingFile** file);
   // Ends the file begun last; it is flushed and renamed at the next Commit.
-  [[nodiscard]] int Finish();
+  DosResult Finish();
   // Flushes the finished files to the disk, then renames each over its target
   // in order; a file begun but not finished is dropped. A file that fails stops
-  // the commit; the ones before it are in place, and *failed names it.
-  [[nodiscard]] int Commit(std::string* failed = nullptr);
+  // the commit; the ones before it are in place, and the failure's place is
+  // "close TARGET" with the target as resolved (*failed, when given, names it).
+  DosResult Commit(std::string* failed = nullptr);
   size_t size() const { return files_.size(); }
   // The file target names, as Begin resolves it: a name of its directory
   // listing that matches without regard to case (an exact match wins), else

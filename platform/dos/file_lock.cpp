@@ -18,19 +18,20 @@ void FileLock::Release() {
   fd_ = -1;
 }
 
-int FileLock::Acquire(const std::string& path, LockMode mode,
-                      const std::function<void()>& on_wait) {
+DosResult FileLock::Acquire(const std::string& path, LockMode mode,
+                            const std::function<void()>& on_wait) {
+  const auto opened = [&](int error) { return DosResult::From(error, "open", path); };
   Release();
   const int operation = mode == LockMode::kExclusive ? LOCK_EX : LOCK_SH;
   bool waited = false;
   while (true) {
     // Non-blocking, so a FIFO's open does not wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return dos_path::OpenError(path);
+    if (fd < 0) return opened(dos_path::OpenError(path));
     struct stat held {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
-      return kDosNotRegularFile;
+      return opened(kDosNotRegularFile);
     }
     int result = ::flock(fd, operation | LOCK_NB);
     if (result != 0 && errno == EWOULDBLOCK) {
@@ -45,14 +46,14 @@ int FileLock::Acquire(const std::string& path, LockMode mode,
       const int host_errno = errno;
       ::close(fd);
       // A file system without locks: the run goes on unlocked.
-      if (host_errno == ENOLCK || host_errno == EOPNOTSUPP) return kDosOk;
-      return DosErrorFromErrno(host_errno);
+      if (host_errno == ENOLCK || host_errno == EOPNOTSUPP) return DosResult::Done();
+      return opened(DosErrorFromErrno(host_errno));
     }
     // The holder before us may have renamed a new library over the name.
     struct stat now {};
     if (::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
       fd_ = fd;
-      return kDosOk;
+      return DosResult::Done();
     }
     ::close(fd);
   }

@@ -3,16 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/dos_result.h"
+
 // Advisory locks (flock) on a file that other runs replace by renaming a new
 // file over it: a lock is only good while the name still names the locked
 // file, so a waiter that finds the file replaced locks the new one.
 namespace px {
 
 enum class LockMode { kShared, kExclusive };
-
-// Error of a lock on something that is not a regular file (a FIFO, a device,
-// a directory): refused before any read could block or go on without end.
-inline constexpr int kDosNotRegularFile = -1;
 
 class FileLock {
  public:
@@ -25,8 +23,8 @@ class FileLock {
   // process holds a lock that excludes ours; on_wait is called once, before
   // the first wait. kDosFileNotFound / kDosPathNotFound when there is no such
   // file, kDosNotRegularFile for one that is not a regular file, otherwise
-  // the DOS error of the open.
-  int Acquire(const std::string& path, LockMode mode, const std::function<void()>& on_wait);
+  // the DOS error of the open; a failure's place is "open PATH".
+  DosResult Acquire(const std::string& path, LockMode mode, const std::function<void()>& on_wait);
   void Release();
   bool held() const { return fd_ >= 0; }
 

@@ -32,7 +32,7 @@ TEST_F(FileLockTest, WhatCannotBeLocked) {
   };
   for (const Case& c : cases) {
     FileLock lock;
-    EXPECT_EQ(lock.Acquire(c.path, LockMode::kShared, {}), c.error) << c.path;
+    EXPECT_EQ(lock.Acquire(c.path, LockMode::kShared, {}).error(), c.error) << c.path;
     EXPECT_FALSE(lock.held()) << c.path;
   }
 }
@@ -49,7 +49,7 @@ TEST_F(FileLockTest, WaiterOfAReplacedFileLocksTheNewOne) {
   const pid_t holder = ::fork();
   if (holder == 0) {
     FileLock lock;
-    if (lock.Acquire("A.LIB", LockMode::kExclusive, {}) != kDosOk) ::_exit(1);
+    if (!lock.Acquire("A.LIB", LockMode::kExclusive, {}).ok()) ::_exit(1);
     char byte = 1;
     if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
     WriteBytes("new.tmp", {2});
@@ -64,7 +64,7 @@ TEST_F(FileLockTest, WaiterOfAReplacedFileLocksTheNewOne) {
     ++waits;
     EXPECT_EQ(::write(go[1], &byte, 1), 1);
   };
-  ASSERT_EQ(lock.Acquire("A.LIB", LockMode::kExclusive, on_wait), kDosOk);
+  ASSERT_EQ(lock.Acquire("A.LIB", LockMode::kExclusive, on_wait).error(), kDosOk);
   EXPECT_EQ(waits, 1);
   int status = 0;
   ::waitpid(holder, &status, 0);
@@ -82,8 +82,8 @@ TEST_F(FileLockTest, SharedLocksGoTogetherExclusiveWaits) {
   FileLock first;
   FileLock second;
   int waits = 0;
-  ASSERT_EQ(first.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }), kDosOk);
-  ASSERT_EQ(second.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }), kDosOk);
+  ASSERT_EQ(first.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }).error(), kDosOk);
+  ASSERT_EQ(second.Acquire("A.LIB", LockMode::kShared, [&] { ++waits; }).error(), kDosOk);
   EXPECT_EQ(waits, 0);
   int fd = ::open("A.LIB", O_RDONLY);
   EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a writer must wait for the readers";

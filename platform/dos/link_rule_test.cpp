@@ -45,7 +45,7 @@ TEST_F(LinkRuleTest, WhereAWriteGoesInFoldersOfOneUser) {
     }
   }
   // A link to nothing is replaced by the file written, as before links were judged.
-  ASSERT_EQ(ReplaceFile("DANGLING", std::vector<uint8_t>{3}), kDosOk);
+  ASSERT_EQ(ReplaceFile("DANGLING", std::vector<uint8_t>{3}).error(), kDosOk);
   EXPECT_FALSE(std::filesystem::is_symlink("DANGLING"));
   EXPECT_EQ(ReadBytes("DANGLING"), (std::vector<uint8_t>{3}));
 }
@@ -84,7 +84,7 @@ TEST_F(LinkRuleTest, AnotherUsersLinkInASharedFolderIsNotFollowedAnywhereInAChai
     if (c.error == kDosOk) {
       EXPECT_EQ(written, victim) << c.name;
     }
-    EXPECT_EQ(ReplaceFile(c.name, std::vector<uint8_t>{9}), c.error) << c.name;
+    EXPECT_EQ(ReplaceFile(c.name, std::vector<uint8_t>{9}).error(), c.error) << c.name;
     if (c.error != kDosOk) {
       EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{1})) << c.name;
     }

@@ -16,10 +16,12 @@ namespace px {
 
 using namespace dos_path;
 
-int ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
+DosResult ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
   PendingFile pending;
-  if (int error = pending.Begin(name); error != kDosOk) return error;
-  if (int error = pending.file().WriteExact(data); error != kDosOk) return error;
+  if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
+  if (int error = pending.file().WriteExact(data); error != kDosOk) {
+    return DosResult::Fail(error, "write", name);
+  }
   return pending.Commit();
 }
 
@@ -29,6 +31,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   if (this != &other) {
     Abandon();
     file_ = std::move(other.file_);
+    shown_ = std::move(other.shown_);
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     guard_ = std::move(other.guard_);
@@ -38,15 +41,24 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
   return *this;
 }
 
-int PendingFile::Begin(std::string_view target, std::string_view temp_name) {
-  return BeginResolved(ResolveName(target), temp_name);
+DosResult PendingFile::Begin(std::string_view target, std::string_view temp_name) {
+  std::string resolved = ResolveName(target);
+  Abandon();
+  shown_ = target;
+  target_ = std::move(resolved);
+  return DosResult::From(Start(temp_name), "create", shown_);
 }
 
-int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
+DosResult PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   Abandon();
+  shown_ = target;
+  target_ = std::move(target);
+  return DosResult::From(Start(temp_name), "create", shown_);
+}
+
+int PendingFile::Start(std::string_view temp_name) {
   // The file a link names is replaced and the link stays a link, where the
   // link rule follows it.
-  target_ = std::move(target);
   std::string followed;
   if (int error = WriteTarget(target_, &followed); error != kDosOk) return error;
   target_ = std::move(followed);
@@ -63,11 +75,12 @@ int PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
   return CreateTemp(temp_name, replacing ? &st : nullptr);
 }
 
-int PendingFile::BeginAbsent(std::string target, std::string_view temp_name) {
+DosResult PendingFile::BeginAbsent(std::string target, std::string_view temp_name) {
   Abandon();
+  shown_ = target;
   target_ = std::move(target);
-  if (SplitPath(target_).second.empty()) return kDosPathNotFound;
-  return CreateTemp(temp_name, nullptr);
+  if (SplitPath(target_).second.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
+  return DosResult::From(CreateTemp(temp_name, nullptr), "create", shown_);
 }
 
 int PendingFile::CreateTemp(std::string_view temp_name, const struct stat* replaced) {
@@ -86,11 +99,11 @@ int PendingFile::CreateTemp(std::string_view temp_name, const struct stat* repla
   return kDosOk;
 }
 
-int PendingFile::Finish() {
-  if (temp_.empty() || !file_.is_open()) return kDosAccessDenied;
+DosResult PendingFile::Finish() {
+  if (temp_.empty() || !file_.is_open()) return DosResult::Fail(kDosAccessDenied, "close", shown_);
   file_.StartWriteback();
   finished_ = true;
-  return kDosOk;
+  return DosResult::Done();
 }
 
 int PendingFile::RenameOverTarget() {
@@ -117,8 +130,8 @@ int PendingFile::RenameToNewTarget() {
   return kDosOk;
 }
 
-int PendingFile::Commit(bool replace) {
-  if (temp_.empty()) return kDosAccessDenied;
+DosResult PendingFile::Commit(bool replace) {
+  if (temp_.empty()) return DosResult::Fail(kDosAccessDenied, "close", shown_);
   // Renamed while still open, so this run holds the file (and no other run
   // takes it for stale) until it has its name.
   int error = file_.Sync();
@@ -126,9 +139,9 @@ int PendingFile::Commit(bool replace) {
   if (int close_error = file_.Close(); error == kDosOk) error = close_error;
   if (error != kDosOk) {
     Abandon();
-    return error;
+    return DosResult::Fail(error, "close", shown_);
   }
-  return SyncDirectoryOf(SplitPath(target_).first);
+  return DosResult::From(SyncDirectoryOf(SplitPath(target_).first), "close", shown_);
 }
 
 void PendingFile::Abandon() {

@@ -7,17 +7,21 @@
 #include <string_view>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_result.h"
 #include "platform/dos/temp_files.h"
 
 namespace px {
 
 // Replaces a file atomically: the bytes go to a temporary file beside the
 // target, are flushed to the disk, and the temporary file is renamed over the
-// target. On failure the target is untouched and the temporary file removed.
-[[nodiscard]] int ReplaceFile(std::string_view name, std::span<const uint8_t> data);
+// target. On failure the target is untouched and the temporary file removed;
+// the failure's place is "create NAME", "write NAME" or "close NAME".
+DosResult ReplaceFile(std::string_view name, std::span<const uint8_t> data);
 
 // A file being written beside its target, renamed over it by Commit.
-// Destroyed without Commit, it removes the temporary file.
+// Destroyed without Commit, it removes the temporary file. A failure of Begin
+// has the place "create TARGET", of Finish or Commit "close TARGET", with
+// TARGET as Begin was given it.
 class PendingFile {
  public:
   PendingFile() = default;
@@ -29,21 +33,21 @@ class PendingFile {
 
   // target is resolved with ResolveName; temp_name, when given, is the
   // temporary file's name, in the target's directory.
-  [[nodiscard]] int Begin(std::string_view target, std::string_view temp_name = {});
+  DosResult Begin(std::string_view target, std::string_view temp_name = {});
   // As Begin, for a target the caller has already resolved.
-  [[nodiscard]] int BeginResolved(std::string target, std::string_view temp_name = {});
+  DosResult BeginResolved(std::string target, std::string_view temp_name = {});
   // As BeginResolved, for a target that a listing of its directory did not
   // hold: the target is not looked at (the rename puts the file in its place
   // whatever came there since, and follows no link).
-  [[nodiscard]] int BeginAbsent(std::string target, std::string_view temp_name);
+  DosResult BeginAbsent(std::string target, std::string_view temp_name);
   DosFile& file() { return file_; }
   // Flushes to the disk, closes and renames over the target, then flushes the
   // directory. With replace false the target must not exist: kDosFileExists
   // when it does (another process made it meanwhile), and it stays as it is.
-  [[nodiscard]] int Commit(bool replace = true);
+  DosResult Commit(bool replace = true);
   // Starts writing the file out and keeps it open; a FileBatch flushes,
   // closes and renames it.
-  [[nodiscard]] int Finish();
+  DosResult Finish();
   bool finished() const { return finished_; }
   [[nodiscard]] int RenameOverTarget();
   [[nodiscard]] int RenameToNewTarget();
@@ -51,11 +55,14 @@ class PendingFile {
   const std::string& target() const { return target_; }
 
  private:
+  friend class FileBatch;  // shows a file of its batch by the name it was given
+  int Start(std::string_view temp_name);
   // Creates the temporary file beside the target; replaced, when given, is
   // the target's status, whose owner and mode the new file takes.
   [[nodiscard]] int CreateTemp(std::string_view temp_name, const struct stat* replaced);
 
   DosFile file_;
+  std::string shown_;  // the target as Begin was given it
   std::string target_;
   std::string temp_;
   TempFileGuard guard_;

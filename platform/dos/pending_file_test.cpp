@@ -15,12 +15,12 @@ using DosFilesTest = px::testing::TempDirTest;
 
 TEST_F(DosFilesTest, ReplaceFileIsAtomicAndLeavesNoTemporaryFile) {
   WriteBytes("Target.ICN", {9, 9, 9});
-  ASSERT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{1, 2}), kDosOk);
+  ASSERT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{1, 2}).error(), kDosOk);
   EXPECT_EQ(ReadBytes("Target.ICN"), (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"Target.ICN"}));
 
   ::chmod("Target.ICN", 0444);
-  EXPECT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{3}), kDosAccessDenied);
+  EXPECT_EQ(ReplaceFile("TARGET.ICN", std::vector<uint8_t>{3}).error(), kDosAccessDenied);
   EXPECT_EQ(ReadBytes("Target.ICN"), (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"Target.ICN"}));
 }
@@ -29,7 +29,7 @@ TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
   WriteBytes("LIB.LIB", {1});
   {
     PendingFile pending;
-    ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID"), kDosOk);
+    ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID").error(), kDosOk);
     ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
     EXPECT_TRUE(Exists("$$$$$$$$.ID"));
   }
@@ -37,9 +37,9 @@ TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
 
   PendingFile pending;
-  ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID"), kDosOk);
+  ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID").error(), kDosOk);
   ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
-  ASSERT_EQ(pending.Commit(), kDosOk);
+  ASSERT_EQ(pending.Commit().error(), kDosOk);
   EXPECT_EQ(ReadBytes("LIB.LIB"), (std::vector<uint8_t>{5, 5}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
 }
@@ -57,7 +57,7 @@ TEST_F(DosFilesTest, ReplacedFileKeepsItsModeOwnerAndLinks) {
   for (std::string name : {"PRIVATE.LIB", "GROUP.LIB", "LINK.LIB"}) {
     struct stat before;
     ASSERT_EQ(::stat(name.c_str(), &before), 0);
-    ASSERT_EQ(ReplaceFile(name, std::vector<uint8_t>{2, 2}), kDosOk) << name;
+    ASSERT_EQ(ReplaceFile(name, std::vector<uint8_t>{2, 2}).error(), kDosOk) << name;
     struct stat after;
     ASSERT_EQ(::stat(name.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode) << name;
@@ -75,7 +75,7 @@ TEST_F(DosFilesTest, ReplacedFileOfAnotherOwnerStaysTheirs) {
   WriteBytes("THEIRS.LIB", {1});
   ASSERT_EQ(::chown("THEIRS.LIB", 65534, 65534), 0);
   ::chmod("THEIRS.LIB", 0640);
-  ASSERT_EQ(ReplaceFile("THEIRS.LIB", std::vector<uint8_t>{2}), kDosOk);
+  ASSERT_EQ(ReplaceFile("THEIRS.LIB", std::vector<uint8_t>{2}).error(), kDosOk);
   struct stat after;
   ASSERT_EQ(::stat("THEIRS.LIB", &after), 0);
   EXPECT_EQ(after.st_uid, 65534u);
@@ -86,15 +86,15 @@ TEST_F(DosFilesTest, ReplacedFileOfAnotherOwnerStaysTheirs) {
 TEST_F(DosFilesTest, CommitWithoutReplaceNeverTakesAnExistingName) {
   WriteBytes("NEW.LIB", {7});
   PendingFile pending;
-  ASSERT_EQ(pending.Begin("NEW.LIB"), kDosOk);
+  ASSERT_EQ(pending.Begin("NEW.LIB").error(), kDosOk);
   ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
-  EXPECT_EQ(pending.Commit(/*replace=*/false), kDosFileExists);
+  EXPECT_EQ(pending.Commit(/*replace=*/false).error(), kDosFileExists);
   EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{7}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.LIB"}));
   std::filesystem::remove("NEW.LIB");
-  ASSERT_EQ(pending.Begin("NEW.LIB"), kDosOk);
+  ASSERT_EQ(pending.Begin("NEW.LIB").error(), kDosOk);
   ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
-  EXPECT_EQ(pending.Commit(/*replace=*/false), kDosOk);
+  EXPECT_EQ(pending.Commit(/*replace=*/false).error(), kDosOk);
   EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{1}));
 }
 

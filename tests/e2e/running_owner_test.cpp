@@ -166,11 +166,11 @@ TEST_F(RunningOwner, ATemporaryFileOfALiveRunOutlivesEverySweep) {
         other_namespace, ns_pid,
         [&] {
           PendingFile file;
-          if (file.Begin("HELD.ICN") != 0) return 10;
+          if (!file.Begin("HELD.ICN").ok()) return 10;
           WriteByte(ready[1]);
           if (!ReadByte(go[0])) return 11;
           if (file.file().WriteExact(std::vector<uint8_t>{1, 2, 3}) != 0) return 12;
-          return file.Commit();
+          return file.Commit().error();
         },
         &why);
     ::close(ready[1]);
@@ -210,7 +210,7 @@ TEST_F(RunningOwner, ATemporaryFileOfALiveRunOutlivesEverySweep) {
       false, 0,
       [&] {
         PendingFile file;
-        if (file.Begin("LEFT.ICN") != 0) return 10;
+        if (!file.Begin("LEFT.ICN").ok()) return 10;
         WriteByte(ready[1]);
         ::pause();
         return 0;
