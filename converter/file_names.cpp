@@ -29,8 +29,8 @@ FileNameTable ExpandFileNames(std::span<const std::string> patterns) {
     // A name the shell took from a wildcard is one argument of its own: the
     // directory or pipe it names is skipped as the quoted pattern would skip
     // it, and only a search that found no entry at all leaves it unmatched.
-    if (int error = search.Find(pattern, kSearchEverything, &found); error != kDosOk) {
-      table.unmatched.push_back(UnmatchedPattern{pattern, error});
+    if (DosResult searched = search.Find(pattern, kSearchEverything, &found); !searched.ok()) {
+      table.unmatched.push_back(UnmatchedPattern{pattern, searched.error()});
       continue;
     }
     const std::string directory = DirectoryPart(pattern);

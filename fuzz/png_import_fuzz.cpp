@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const px::ModeInfo& mode = px::IcsMode();
-  Check(px::IcnImageOfIcon(mode, icon.record.icon).size() ==
-        px::ImageBlockSize(mode.layout, icon.record.icon.width() + 1, icon.record.icon.height() + 1));
+  Check(
+      px::IcnImageOfIcon(mode, icon.record.icon).size() ==
+      px::ImageBlockSize(mode.layout, icon.record.icon.width() + 1, icon.record.icon.height() + 1));
   return 0;
 }

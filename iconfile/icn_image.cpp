@@ -12,8 +12,7 @@ std::vector<uint8_t> IcnImageOfIcon(const ModeInfo& mode, const Icon& icon) {
   const auto mask = static_cast<uint8_t>(mode.colors - 1);
   for (int r = 1; r <= icon.height(); ++r) {
     for (int c = 1; c <= icon.width(); ++c) {
-      image.pixels[static_cast<size_t>(r - 1) * image.width + (c - 1)] =
-          icon.cell(c, r) & mask;
+      image.pixels[static_cast<size_t>(r - 1) * image.width + (c - 1)] = icon.cell(c, r) & mask;
     }
   }
   return EncodeImageBlock(mode.layout, image);

@@ -18,7 +18,7 @@ inline constexpr int kMaxImportSide = kGridCells * kMaxPictureScale;
 inline constexpr size_t kIconNameLimit = 8;
 
 struct ImportedIcon {
-  IconRecord record;  // the description is the caller's
+  IconRecord record;   // the description is the caller's
   int scale = 1;       // the enlargement undone
   size_t changed = 0;  // pixels moved to their nearest colour
   std::string error;   // non-empty: no icon, and why

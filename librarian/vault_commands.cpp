@@ -131,8 +131,7 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
     locked = lock.Acquire(path, mode, [&] {
       std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
     });
-    const bool missing =
-        locked.error() == kDosFileNotFound || locked.error() == kDosPathNotFound;
+    const bool missing = locked.error() == kDosFileNotFound || locked.error() == kDosPathNotFound;
     // A wildcard names what the directory search finds: when that is
     // anything, the library exists, and the command's own open of it fails.
     if (missing && HasWildcards(command.library) && FileExists(command.library)) {

@@ -101,15 +101,15 @@ void DirectorySearch::IndexListing(Listing& listing) {
   listing.indexed = true;
 }
 
-int DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask,
-                          std::vector<DirEntry>* entries) {
+DosResult DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask,
+                                std::vector<DirEntry>* entries) {
   entries->clear();
   auto [given_dir, base] = SplitPath(pattern);
   const std::string dir = given_dir.empty() ? given_dir : ResolveName(given_dir);
   Listing& listing = ListingOf(dir);
   // A directory that is there but cannot be listed is that failure, not an
   // empty search.
-  if (listing.error != kDosOk) return listing.error;
+  if (listing.error != kDosOk) return DosResult::Fail(listing.error, "find", pattern);
   // The names that may match, in name order: a plain name's few by its key,
   // a pattern's all.
   std::vector<size_t> candidates;
@@ -144,16 +144,17 @@ int DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask,
     if ((found.attributes & selecting & ~attribute_mask) != 0) continue;
     entries->push_back(std::move(found));
   }
-  return entries->empty() ? kDosFileNotFound : kDosOk;
+  return DosResult::From(entries->empty() ? kDosFileNotFound : kDosOk, "find", pattern);
 }
 
-int FindFiles(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries) {
+DosResult FindFiles(std::string_view pattern, uint8_t attribute_mask,
+                    std::vector<DirEntry>* entries) {
   return DirectorySearch().Find(pattern, attribute_mask, entries);
 }
 
 bool FileExists(std::string_view name) {
   std::vector<DirEntry> entries;
-  return FindFiles(name, 0x3F, &entries) == kDosOk;
+  return FindFiles(name, 0x3F, &entries).ok();
 }
 
 bool IsExistingNonDirectory(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_result.h"
 
 // The DOS directory search: find-first / find-next with attribute selection.
 namespace px {
@@ -38,10 +39,10 @@ bool HasWildcards(std::string_view pattern);
 // Find-first / find-next over the directory part of pattern (the current
 // directory when it has none), in the host's order sorted by name, with the
 // attribute selection of the mask. "." and ".." are reported for a mask with
-// kAttrDirectory, as DOS does outside the root. Returns kDosFileNotFound or
-// kDosPathNotFound when nothing matches.
-[[nodiscard]] int FindFiles(std::string_view pattern, uint8_t attribute_mask,
-                            std::vector<DirEntry>* entries);
+// kAttrDirectory, as DOS does outside the root. kDosFileNotFound or
+// kDosPathNotFound when nothing matches, at the place "find PATTERN".
+DosResult FindFiles(std::string_view pattern, uint8_t attribute_mask,
+                    std::vector<DirEntry>* entries);
 
 // The directory search over many patterns, each directory read once: its
 // entries are listed at the first search in it and kept, and a plain name (a
@@ -51,7 +52,7 @@ bool HasWildcards(std::string_view pattern);
 class DirectorySearch {
  public:
   // As FindFiles.
-  int Find(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries);
+  DosResult Find(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries);
 
  private:
   struct Listing {

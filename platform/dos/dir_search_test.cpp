@@ -58,27 +58,27 @@ TEST_F(DosFilesTest, FindFilesSelectsByAttributeMaskInNameOrder) {
   std::filesystem::create_directory("d.ics");
 
   std::vector<DirEntry> entries;
-  ASSERT_EQ(FindFiles("*.ICS", 0x3F, &entries), kDosOk);
+  ASSERT_EQ(FindFiles("*.ICS", 0x3F, &entries).error(), kDosOk);
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{".h.ics", "A.ICS", "b.ics", "d.ics"}));
   EXPECT_EQ(entries[3].attributes & kAttrDirectory, kAttrDirectory);
 
-  ASSERT_EQ(FindFiles("*.ICS", 0x00, &entries), kDosOk);
+  ASSERT_EQ(FindFiles("*.ICS", 0x00, &entries).error(), kDosOk);
   names.clear();
   for (const auto& e : entries) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A.ICS", "b.ics"}));
 
-  ASSERT_EQ(FindFiles("*.*", 0x10, &entries), kDosOk);
+  ASSERT_EQ(FindFiles("*.*", 0x10, &entries).error(), kDosOk);
   EXPECT_EQ(entries[0].name, ".");
   EXPECT_EQ(entries[1].name, "..");
 
-  EXPECT_EQ(FindFiles("*.XYZ", 0x3F, &entries), kDosFileNotFound);
-  EXPECT_EQ(FindFiles("nodir/*.*", 0x3F, &entries), kDosPathNotFound);
+  EXPECT_EQ(FindFiles("*.XYZ", 0x3F, &entries).error(), kDosFileNotFound);
+  EXPECT_EQ(FindFiles("nodir/*.*", 0x3F, &entries).error(), kDosPathNotFound);
 
   std::filesystem::create_directory("src");
   WriteBytes("src/x.ics", {});
-  ASSERT_EQ(FindFiles("src/*.ics", 0x3F, &entries), kDosOk);
+  ASSERT_EQ(FindFiles("src/*.ics", 0x3F, &entries).error(), kDosOk);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "x.ics");
 }
@@ -103,15 +103,15 @@ TEST_F(DosFilesTest, OneSearchOfManyNamesFindsWhatTheWildcardRulesMatch) {
       if (WildcardMatch(pattern, name)) expected.push_back(name);
     }
     std::vector<DirEntry> entries;
-    int error = search.Find(pattern, 0x3F, &entries);
+    int error = search.Find(pattern, 0x3F, &entries).error();
     EXPECT_EQ(error, expected.empty() ? kDosFileNotFound : kDosOk) << pattern;
     std::vector<std::string> found;
     for (const auto& e : entries) found.push_back(e.name);
     EXPECT_EQ(found, expected) << pattern;
   }
   std::vector<DirEntry> entries;
-  EXPECT_EQ(search.Find("nodir/A", 0x3F, &entries), kDosPathNotFound);
-  EXPECT_EQ(search.Find("nodir/*.*", 0x3F, &entries), kDosPathNotFound);
+  EXPECT_EQ(search.Find("nodir/A", 0x3F, &entries).error(), kDosPathNotFound);
+  EXPECT_EQ(search.Find("nodir/*.*", 0x3F, &entries).error(), kDosPathNotFound);
 }
 
 using FileExistsTest = px::testing::TempDirTest;

@@ -22,7 +22,8 @@ TEST_F(DosFilesTest, FileBatchPutsFilesInPlaceOnlyAtCommit) {
   ASSERT_EQ(batch.Begin("NEW.ICN", &file).error(), kDosOk);
   ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{3}), kDosOk);
   ASSERT_EQ(batch.Finish().error(), kDosOk);
-  ASSERT_EQ(batch.Begin("new.icn", &file).error(), kDosOk) << "the same name again, in another case";
+  ASSERT_EQ(batch.Begin("new.icn", &file).error(), kDosOk)
+      << "the same name again, in another case";
   ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{4}), kDosOk);
   ASSERT_EQ(batch.Finish().error(), kDosOk);
   EXPECT_EQ(ReadBytes("Old.ICN"), (std::vector<uint8_t>{1})) << "nothing replaced before Commit";
