@@ -1,5 +1,6 @@
 #include "librarian/add_command.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -93,6 +94,35 @@ std::string NotAdded(const std::string& icon, IconFileState state, bool full,
   return {};
 }
 
+// The walk over the icon files that both adds make, new library or old: each
+// file read and its line noted (why it is not added, or the "Adding" line of
+// a member, held until the writes reach its end), each whole ICN file handed
+// to append. It stops at a file that cannot be read, whose "Adding" line is
+// noted last (*read_failed then true), or at an append that fails.
+// *appended counts the bytes appended, from where the writes begin.
+DosResult AddMembers(const VaultCommandLine& command, const std::function<bool()>& full,
+                     const std::function<DosResult(const std::vector<uint8_t>&)>& append,
+                     AddLines& lines, uint64_t* appended, bool* read_failed) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& icon : command.icons) {
+    IconFileState state = IconFileState::kMissing;
+    if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
+      // The file exists, so it is announced before the open or read that failed.
+      lines.Line("Adding " + icon + ". . .");
+      *read_failed = true;
+      return status;
+    }
+    if (std::string line = NotAdded(icon, state, full(), command.library); !line.empty()) {
+      lines.Line(std::move(line));
+      continue;
+    }
+    *appended += bytes.size();
+    lines.Member(icon, *appended);
+    if (DosResult status = append(bytes); !status.ok()) return status;
+  }
+  return DosResult::Done();
+}
+
 }  // namespace
 
 CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool created) {
@@ -114,22 +144,15 @@ CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool c
     lines.ShowWritten(console, library.written());
     return CommandResult::Failed(std::move(status));
   };
-  std::vector<uint8_t> bytes;
-  for (const std::string& icon : command.icons) {
-    IconFileState state = IconFileState::kMissing;
-    if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
-      // The file exists, so it is announced before the open or read that failed.
-      lines.ShowAll(console);
-      console.Line("Adding " + icon + ". . .");
-      return CommandResult::Failed(status);
-    }
-    if (std::string line = NotAdded(icon, state, library.Full(), name); !line.empty()) {
-      lines.Line(std::move(line));
-      continue;
-    }
-    appended += bytes.size();
-    lines.Member(icon, appended);
-    if (DosResult status = library.Append(bytes); !status.ok()) return failed_write(status);
+  bool read_failed = false;
+  DosResult added = AddMembers(
+      command, [&] { return library.Full(); },
+      [&](const std::vector<uint8_t>& bytes) { return library.Append(bytes); }, lines, &appended,
+      &read_failed);
+  if (!added.ok()) {
+    if (!read_failed) return failed_write(added);
+    lines.ShowAll(console);
+    return CommandResult::Failed(added);
   }
   if (DosResult status = library.Finish(); !status.ok()) {
     if (library.written() < appended) return failed_write(status);
@@ -173,25 +196,18 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
   uint64_t appended = kLibraryHeaderSize;
   if (int error = writer.Write(header.Serialize()); error != kDosOk) return failed_write(error);
   begun = true;
-  std::optional<DosResult> read_failure;
-  std::vector<uint8_t> bytes;
-  for (const std::string& icon : command.icons) {
-    IconFileState state = IconFileState::kMissing;
-    if (DosResult status = ReadIconFile(icon, &bytes, &state); !status.ok()) {
-      lines.Line("Adding " + icon + ". . .");
-      read_failure = status;
-      break;
-    }
-    const bool full = header.member_count >= kMaxMemberCount;
-    if (std::string line = NotAdded(icon, state, full, name); !line.empty()) {
-      lines.Line(std::move(line));
-      continue;
-    }
-    appended += bytes.size();
-    lines.Member(icon, appended);
-    if (int error = writer.Write(bytes); error != kDosOk) return failed_write(error);
-    ++header.member_count;
-  }
+  bool read_failed = false;
+  const DosResult added = AddMembers(
+      command, [&] { return header.member_count >= kMaxMemberCount; },
+      [&](const std::vector<uint8_t>& bytes) {
+        const int error = writer.Write(bytes);
+        if (error == kDosOk) ++header.member_count;
+        return DosResult::From(error, "write", name);
+      },
+      lines, &appended, &read_failed);
+  if (!added.ok() && !read_failed) return failed_write(added.error());
+  const std::optional<DosResult> read_failure =
+      read_failed ? std::optional<DosResult>(added) : std::nullopt;
   if (int error = writer.Flush(); error != kDosOk) return failed_write(error);
   if (read_failure) {
     // A file that could not be read stops the run with a library of no
