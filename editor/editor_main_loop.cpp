@@ -172,9 +172,8 @@ void DrawScreen(Editor& editor) {
 
 void RunEditor(Editor& editor, const EditorStart& start) {
   editor.no_mouse = false;
-  editor.exit_chain.Install([&editor] {
-    EditorExitHandler(editor.graph, editor.machine.console(), editor.no_mouse);
-  });
+  editor.exit_chain.Install(
+      [&editor] { EditorExitHandler(editor.graph, editor.machine.console(), editor.no_mouse); });
   if (!editor.mouse.MouseInstalled()) {
     editor.no_mouse = true;
     Halt(1);
