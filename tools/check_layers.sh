@@ -5,7 +5,8 @@
 #   platform/pc                                the emulated PC
 #   platform/codecs, platform/desktop          PNG; the desktop's state files
 #   platform/playback                          scripts and the scripted display
-#   platform/window, platform/web              the hosts (SDL window, browser)
+#   platform/window                            the SDL window, the picture a host shows
+#   platform/web                               the browser page, a twin of the window
 #   screenkit                                  BGI, mouse, menus, text
 #   iconfile                                   the icon and library formats
 #   editor, converter, librarian, pxpng        programs; never one another
@@ -35,7 +36,7 @@ awk '
     allowed["platform/desktop"] = "platform/desktop platform/dos"
     allowed["platform/playback"] = "platform/playback platform/codecs platform/pc platform/dos"
     allowed["platform/window"] = "platform/window platform/pc platform/dos"
-    allowed["platform/web"] = "platform/web platform/pc platform/dos"
+    allowed["platform/web"] = "platform/web platform/window platform/pc platform/dos"
     machine = "platform/desktop platform/playback platform/codecs platform/pc platform/dos"
     allowed["screenkit"] = "screenkit " machine
     allowed["iconfile"] = "iconfile screenkit " machine

@@ -1,6 +1,8 @@
 #include "platform/dos/file_sync.h"
 
+#ifndef __EMSCRIPTEN__
 #include <liburing.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +15,20 @@ namespace px {
 namespace {
 
 constexpr int kNotDone = 1;  // no flush gives a positive result
+#ifndef __EMSCRIPTEN__
 constexpr unsigned kRingEntries = 256;
+#endif
 
 int PlainFlush(const DosFile& file) { return Host().Fdatasync(file.handle()) == 0 ? 0 : -errno; }
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The browser has no io_uring: every flush is made the plain way.
+struct FileSync::Ring {};
+FileSync::FileSync() = default;
+FileSync::~FileSync() = default;
+#else
 struct FileSync::Ring {
   io_uring ring;
 };
@@ -28,9 +38,13 @@ FileSync::FileSync() = default;
 FileSync::~FileSync() {
   if (ring_) io_uring_queue_exit(&ring_->ring);
 }
+#endif
 
 int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
   std::vector<int> results(files.size(), kNotDone);
+#ifdef __EMSCRIPTEN__
+  ring_refused_ = true;
+#else
   if (files.size() > 1 && !ring_ && !ring_refused_ && !HostFilesReplaced()) {
     // The kernel may offer no ring: too old, or refused to this process.
     auto ring = std::make_unique<Ring>();
@@ -59,6 +73,7 @@ int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
       }
     }
   }
+#endif
   for (size_t i = 0; i < files.size(); ++i) {
     // A flush the ring could not take or finish is made the plain way.
     if (results[i] == kNotDone) results[i] = PlainFlush(*files[i]);

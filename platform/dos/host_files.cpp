@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace px {
@@ -15,12 +16,24 @@ ssize_t HostFiles::Write(int fd, const void* data, size_t count) {
 }
 ssize_t HostFiles::CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset,
                                  size_t count, unsigned flags) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system copies the plain way (the callers fall back).
+  (void)from_fd, (void)from_offset, (void)to_fd, (void)to_offset, (void)count, (void)flags;
+  errno = ENOSYS;
+  return -1;
+#else
   return ::copy_file_range(from_fd, from_offset, to_fd, to_offset, count, flags);
+#endif
 }
 int HostFiles::Close(int fd) { return ::close(fd); }
 int HostFiles::Fsync(int fd) { return ::fsync(fd); }
 int HostFiles::Fdatasync(int fd) { return ::fdatasync(fd); }
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no syncfs: a flush of the one file.
+int HostFiles::Syncfs(int fd) { return ::fsync(fd); }
+#else
 int HostFiles::Syncfs(int fd) { return ::syncfs(fd); }
+#endif
 int HostFiles::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int HostFiles::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int HostFiles::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }

@@ -116,7 +116,13 @@ int PendingFile::RenameOverTarget() {
 
 int PendingFile::RenameToNewTarget() {
   if (temp_.empty()) return kDosAccessDenied;
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no RENAME_NOREPLACE: the link below.
+  errno = ENOSYS;
+  if (true) {
+#else
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+#endif
     if (errno == EEXIST) return kDosFileExists;
     if (errno != EINVAL && errno != ENOSYS) return LastError();
     // No RENAME_NOREPLACE on this file system: a hard link is made only
