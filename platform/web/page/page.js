@@ -28,9 +28,14 @@
     navigator.serviceWorker.register("sw.js").catch(function () {});
   }
 
-  // One tab edits the folder; another would overwrite its files unseen.
-  if (navigator.locks) {
+  // One tab edits the folder; another would overwrite its files unseen. The
+  // page this one replaces (a reload) may hold the lock a moment longer.
+  function takeLock(tries) {
     navigator.locks.request("pixellary-editor", { ifAvailable: true }, function (lock) {
+      if (!lock && tries > 0) {
+        setTimeout(takeLock, 250, tries - 1);
+        return undefined;
+      }
       if (!lock) {
         showMessage("Pixellary is open in another tab. Close it there, then reload this tab.");
         document.title = "PIXELLARY - open in another tab";
@@ -39,6 +44,9 @@
       start();
       return new Promise(function () {}); // held while the tab is open
     });
+  }
+  if (navigator.locks) {
+    takeLock(4);
   } else {
     start();
   }
@@ -148,6 +156,8 @@
       onRuntimeInitialized: function () {
         listFiles();
         if (!recovering && Module.pxFiles.recoveryCopies().length) recoverButton.hidden = false;
+        // A reload starts as usual again.
+        if (recovering) history.replaceState(null, "", location.pathname);
         canvas.focus();
       },
       onExit: function () {
