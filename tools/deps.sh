@@ -21,3 +21,31 @@ PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-1
                   xvfb xauth xdotool imagemagick binutils openbox x11-utils wmctrl
                   dpkg-dev lintian man-db desktop-file-utils appstream libxml2-utils shared-mime-info
                   xdg-utils libglib2.0-bin libfile-mimeinfo-perl bash-completion)
+# The browser page (./run web, and its test in ./test): Debian's emscripten,
+# chromium for the test, node with npm (npm from Debian only where no npm is
+# installed with node already).
+PX_WEB_PACKAGES=(emscripten chromium nodejs)
+command -v npm >/dev/null 2>&1 || PX_WEB_PACKAGES+=(npm)
+PX_TEST_PACKAGES+=("${PX_WEB_PACKAGES[@]}")
+
+# The page test's npm packages, as pinned by tests/web/package-lock.json,
+# installed again when the lock file changed.
+px_need_web_npm() {
+  local dir=$1/tests/web
+  cmp -s "$dir/package-lock.json" "$dir/node_modules/.px-installed-lock" && return 0
+  echo "Installing the page test's npm packages" >&2
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >&2 &&
+    cp package-lock.json node_modules/.px-installed-lock)
+}
+
+# The page built into build-web/ with the web preset; its icons exported by
+# the native pxpng given.
+px_build_web() {
+  local top=$1 pxpng=$2
+  if [ ! -f "$top/build-web/build.ninja" ] ||
+     ! grep -qx "PX_HOST_PXPNG:FILEPATH=$pxpng" "$top/build-web/CMakeCache.txt"; then
+    (cd "$top" && cmake --preset web -DPX_HOST_PXPNG="$pxpng" >/dev/null)
+  fi
+  (cd "$top" && cmake --build --preset web -j "$(nproc)" >&2)
+}
+
