@@ -38,14 +38,19 @@ px_need_web_npm() {
     cp package-lock.json node_modules/.px-installed-lock)
 }
 
-# The page built into build-web/ with the web preset; its icons exported by
-# the native pxpng given.
+# The page built into build-web/ with the web preset, its icons exported by
+# the native pxpng given; with "tests", the web-test preset's unit tests too.
 px_build_web() {
-  local top=$1 pxpng=$2
+  local top=$1 pxpng=$2 preset
   if [ ! -f "$top/build-web/build.ninja" ] ||
      ! grep -qx "PX_HOST_PXPNG:FILEPATH=$pxpng" "$top/build-web/CMakeCache.txt"; then
     (cd "$top" && cmake --preset web -DPX_HOST_PXPNG="$pxpng" >/dev/null)
   fi
-  (cd "$top" && cmake --build --preset web -j "$(nproc)" >&2)
+  if [ "${3:-}" = tests ] && [ ! -f "$top/build-web-test/build.ninja" ]; then
+    (cd "$top" && cmake --preset web-test >/dev/null)
+  fi
+  for preset in web ${3:+web-test}; do
+    (cd "$top" && cmake --build --preset "$preset" -j "$(nproc)" >&2)
+  done
 }
 

@@ -285,7 +285,9 @@ bool DosFile::SameFileAs(const std::string& path) const {
 
 void DosFile::StartWriteback() {
   // Only a head start: a file system without it leaves the work to the flush.
+#ifndef __EMSCRIPTEN__  // none in the browser
   if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 int DosFile::Close() {

@@ -117,12 +117,13 @@ int PendingFile::RenameOverTarget() {
 int PendingFile::RenameToNewTarget() {
   if (temp_.empty()) return kDosAccessDenied;
 #ifdef __EMSCRIPTEN__
-  // The browser's file system has no RENAME_NOREPLACE: the link below.
-  errno = ENOSYS;
-  if (true) {
+  // The browser's file system has neither RENAME_NOREPLACE nor hard links,
+  // and its page is the one program that writes there (one tab at a time).
+  struct stat existing {};
+  if (::lstat(target_.c_str(), &existing) == 0) return kDosFileExists;
+  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
 #else
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
-#endif
     if (errno == EEXIST) return kDosFileExists;
     if (errno != EINVAL && errno != ENOSYS) return LastError();
     // No RENAME_NOREPLACE on this file system: a hard link is made only
@@ -131,6 +132,7 @@ int PendingFile::RenameToNewTarget() {
       return errno == EEXIST ? kDosFileExists : LastError();
     Host().Unlink(temp_.c_str());
   }
+#endif
   guard_.Release();
   temp_.clear();
   return kDosOk;
