@@ -53,7 +53,8 @@ export build test_checks test_headers
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # One queue for both kinds, the slower tests first, so no core idles at the end.
-cpps=$(printf '%s\n' "${sources[@]}" | grep -E '\.cpp$' | grep -vE '^(fuzz|bench)/|/sdl_')
+# The SDL window's and the browser page's own files are not in the test build.
+cpps=$(printf '%s\n' "${sources[@]}" | grep -E '\.cpp$' | grep -vE '^(fuzz|bench)/|/sdl_|/browser_')
 # shellcheck disable=SC2016 # $1 is for the inner shell
 if ! { grep -E '_test\.cpp$|^tests/' <<<"$cpps" || true; grep -vE '_test\.cpp$|^tests/' <<<"$cpps"; } |
   xargs -P "$(nproc)" -n 1 bash -c 'tidy_one "$1"' tidy_one >"$log" 2>&1; then
