@@ -85,6 +85,31 @@ async function folderFile(page, name) {
   return Buffer.from(bytes);
 }
 
+// A browser that refuses storage (as private windows may): the page says so,
+// and Save names the failure as a full disk is named, keeping nothing.
+async function storageRefused(browser) {
+  const server = await web.serve(webDir);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      indexedDB.open = () => {
+        throw new DOMException("refused", "SecurityError");
+      };
+    });
+    await page.goto(server.url);
+    await web.waitForFirstFrame(page);
+    assert.match(await page.$eval("#status", (status) => status.textContent), /storage refused/);
+    await runSteps(page, kPaint.filter(([action]) => action !== "shot"), {});
+    await settle(page);
+    assert.strictEqual(await page.title(), "PIXELLARY*");
+    assert.deepStrictEqual(await page.evaluate(() => Module.pxFiles.list()), []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "px-web-test-"));
   const native = nativeRun(work);
@@ -142,6 +167,7 @@ async function main() {
     await web.waitForFirstFrame(page);
     assert.strictEqual(asked, "beforeunload");
     assert.deepStrictEqual(errors, []);
+    await storageRefused(browser);
   } finally {
     await browser.close();
     if (serverUp) await server.close();
