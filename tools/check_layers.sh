@@ -36,7 +36,7 @@ awk '
     allowed["platform/desktop"] = "platform/desktop platform/dos"
     allowed["platform/playback"] = "platform/playback platform/codecs platform/pc platform/dos"
     allowed["platform/window"] = "platform/window platform/pc platform/dos"
-    allowed["platform/web"] = "platform/web platform/window platform/pc platform/dos"
+    allowed["platform/web"] = "platform/web platform/window platform/codecs platform/pc platform/dos"
     machine = "platform/desktop platform/playback platform/codecs platform/pc platform/dos"
     allowed["screenkit"] = "screenkit " machine
     allowed["iconfile"] = "iconfile screenkit " machine

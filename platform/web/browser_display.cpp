@@ -220,12 +220,16 @@ class BrowserFiles final : public HostFiles {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
+std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string* /*why*/) {
   static BrowserFiles files;
   static ScopedHostFiles in_place(files);
   auto display = std::make_unique<BrowserDisplay>();
-  display->SetTitle(title);
+  display->SetTitle(spec.title);
   return display;
+}
+
+std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
+  return OpenHostDisplay({title, {}}, nullptr);
 }
 
 }  // namespace px
