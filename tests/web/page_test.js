@@ -1,7 +1,8 @@
 // The editor's page in headless chromium against the native pixellary-play:
 // the same strokes and keys give the same ICS and ICN bytes and the same
 // screen; the files stay over a reload; the page opens again with the
-// server gone; a second tab is refused; leaving unsaved work asks.
+// server gone; a second tab is refused; leaving unsaved work asks; refused
+// storage is said; unsaved work left behind is offered again.
 // Usage: node page_test.js WEB_DIR PLAY
 "use strict";
 const assert = require("assert");
@@ -110,6 +111,35 @@ async function storageRefused(browser) {
   }
 }
 
+// Unsaved work left by a page that went away is offered again: the title's
+// notice, the bar's button, and the icon back, unsaved, after it.
+async function recoveryFromThePage(browser) {
+  const server = await web.serve(webDir);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.on("dialog", (dialog) => dialog.accept());
+    await page.goto(server.url);
+    await web.waitForFirstFrame(page);
+    await runSteps(page, [["move", 130, 12], ["down"], ["up"]], {});
+    // The copy is written at most once a second.
+    await page.waitForFunction(() => Module.pxFiles.recoveryCopies().length === 1, { timeout: 5000 });
+    await page.reload();
+    await web.waitForFirstFrame(page);
+    assert.strictEqual(await page.title(), "PIXELLARY - an unsaved icon is kept: pixellary --recover");
+    assert.strictEqual(await page.$eval("#recover", (button) => button.hidden), false);
+    await Promise.all([page.waitForNavigation(), page.click("#recover")]);
+    await web.waitForFirstFrame(page);
+    await page.waitForFunction(() => document.title === "PIXELLARY*", { timeout: 5000 });
+    const canvas = await web.canvasPixels(page);
+    const at = (12 * canvas.width + 130) * 4;
+    assert.deepStrictEqual([...canvas.rgba.subarray(at, at + 3)], [0, 0, 170], "the painted cell");
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "px-web-test-"));
   const native = nativeRun(work);
@@ -168,6 +198,7 @@ async function main() {
     assert.strictEqual(asked, "beforeunload");
     assert.deepStrictEqual(errors, []);
     await storageRefused(browser);
+    await recoveryFromThePage(browser);
   } finally {
     await browser.close();
     if (serverUp) await server.close();
