@@ -97,9 +97,8 @@ void BackgroundWriter::Remove(std::string path) { Submit({true, std::move(path),
 void BackgroundWriter::Submit(Request request) {
 #ifdef __EMSCRIPTEN__
   // The page runs no threads (they do not go with ASYNCIFY): done at once.
-  std::string failure =
-      request.remove ? RemoveStateFile(request.path) : WriteStateFile(request.path, request.bytes);
-  if (!failure.empty()) failure_ = std::move(failure);
+  DosResult done = job_(request.path, request.remove ? nullptr : &request.bytes);
+  if (!done.ok()) failure_ = std::move(done);
   return;
 #endif
   {

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <utility>
+#ifdef __EMSCRIPTEN__
+#include <map>
+#endif
 
 #include "platform/dos/host_files.h"
 
@@ -43,13 +46,69 @@ int OpenToTest(const std::string& path) {
   return fd;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no file locks and one program: a file is held while one of
+// this program's descriptors holds it, and every other one is an ended run's
+// (the page keeps a second tab out). A lock goes with its descriptor's close:
+// an entry whose descriptor no longer shows its file is gone.
+using Inode = std::pair<dev_t, ino_t>;
+
+std::map<int, Inode>& Holders() {
+  static std::map<int, Inode> holders;
+  return holders;
+}
+
+Inode InodeOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {0, 0};
+  return {st.st_dev, st.st_ino};
+}
+
+// Held through a descriptor other than `asking` (a descriptor's own lock never
+// stands in its way).
+bool Held(const Inode& inode, int asking) {
+  for (auto it = Holders().begin(); it != Holders().end();) {
+    if (it->first == asking) {
+      ++it;
+    } else if (InodeOf(it->first) != it->second) {
+      it = Holders().erase(it);
+    } else if (it->second == inode) {
+      return true;
+    } else {
+      ++it;
+    }
+  }
+  return false;
+}
+
+int LockCall(int fd, int command, struct flock* lock) {
+  const Inode inode = InodeOf(fd);
+  if (command == F_OFD_GETLK) {
+    lock->l_type = Held(inode, fd) ? F_WRLCK : F_UNLCK;
+    return 0;
+  }
+  if (lock->l_type == F_UNLCK) {
+    Holders().erase(fd);
+    return 0;
+  }
+  if (Held(inode, fd)) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (lock->l_type == F_WRLCK) Holders()[fd] = inode;
+  return 0;
+}
+#else
+int LockCall(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+#endif
+
 }  // namespace
 
 bool HoldNewFile(int fd, const std::string& path) {
   struct flock lock = WholeFile(F_WRLCK);
   int result = 0;
   do {
-    result = ::fcntl(fd, F_OFD_SETLKW, &lock);
+    result = LockCall(fd, F_OFD_SETLKW, &lock);
   } while (result != 0 && errno == EINTR);
   // No locks here (some network and FUSE file systems): nothing to hold, and
   // nothing a sweep removes either.
@@ -77,7 +136,7 @@ bool HeldByLiveRun(const std::string& path) {
   const int fd = OpenToTest(path);
   if (fd < 0) return false;
   struct flock lock = WholeFile(F_RDLCK);
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  const bool held = LockCall(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
   ::close(fd);
   return held;
 }
@@ -89,10 +148,10 @@ bool RemoveUnlessHeld(const std::string& path) {
   // rarely meets ours.
   struct flock probe = WholeFile(F_RDLCK);
   bool removed = false;
-  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) {
+  if (LockCall(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) {
     struct flock lock = WholeFile(F_RDLCK);
     // A file system without locks cannot tell: nothing is removed there.
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && SameFile(fd, path)) {
+    if (LockCall(fd, F_OFD_SETLK, &lock) == 0 && SameFile(fd, path)) {
       removed = Host().Unlink(path.c_str()) == 0;
     }
   }
@@ -120,7 +179,7 @@ RunClaim::Outcome RunClaim::Take(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return Outcome::kFailed;
     struct flock lock = WholeFile(F_WRLCK);
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && Conflict(errno)) {
+    if (LockCall(fd, F_OFD_SETLK, &lock) != 0 && Conflict(errno)) {
       ::close(fd);
       return Outcome::kTaken;
     }
@@ -137,6 +196,8 @@ RunClaim::Outcome RunClaim::Take(const std::string& path) {
 
 void RunClaim::Release(bool remove) {
   if (fd_ < 0) return;
+  struct flock unlock = WholeFile(F_UNLCK);
+  LockCall(fd_, F_OFD_SETLK, &unlock);
   if (remove) ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
