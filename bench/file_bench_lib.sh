@@ -22,6 +22,7 @@ bench_library() {  # COUNT FILE
   printf -v lo '\\x%02x' $((count & 255))
   printf -v hi '\\x%02x' $((count >> 8))
   {
+    # shellcheck disable=SC2059 # the format is the header, escapes and all
     printf "\\x0aTILE VLT 1${lo}${hi}"
     for ((i = 0; i < count; i++)); do bench_icn "I$i.ICN"; done
   } >"$2"
@@ -47,6 +48,7 @@ bench_ics() {  # FILE
   {
     printf '\036\000\031\000\012Bench icon'
     head -c 15 /dev/zero
+    # shellcheck disable=SC2059 # the cells are octal escapes
     printf "$cells"
   } >"$1"
 }
@@ -80,6 +82,7 @@ bench_ppm() {  # FILE [WIDTH HEIGHT]
   done
   {
     printf 'P6\n%d %d\n255\n' "$width" "$height"
+    # shellcheck disable=SC2059 # the pixels are octal escapes
     printf "$pixels"
   } >"$1"
 }
@@ -104,7 +107,7 @@ bench_run() {  # ROUNDS
   for ((round = 0; round < rounds; round++)); do
     for ((k = 0; k < n; k++)); do
       name=${bench_names[(k + round) % n]}
-      cd "${bench_dir[$name]}"
+      cd "${bench_dir[$name]}" || return
       eval "${bench_prepare[$name]}"
       start=$EPOCHREALTIME
       eval "${bench_command[$name]}" >/dev/null 2>&1 ||

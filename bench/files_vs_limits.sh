@@ -54,7 +54,8 @@ bench_icn_files $members icn
 mkdir ex arx del add addlim rg rglim
 bench_library $members ex/BIG.LIB
 cp ex/BIG.LIB del/BIG.PRISTINE
-(cd icn && ar rc ../arx/big.a $(seq 0 $((members - 1)) | sed 's/^/I/; s/$/.ICN/'))
+mapfile -t member_files < <(seq 0 $((members - 1)) | sed 's/^/I/; s/$/.ICN/')
+(cd icn && ar rc ../arx/big.a "${member_files[@]}")
 for ((i = 0; i < 500; i++)); do cp "icn/I$i.ICN" add/; done
 cp add/I*.ICN addlim/
 bench_ics_files 500 ics
@@ -103,6 +104,7 @@ if bench_ran "pxvault -d 1 of 10000"; then
   (cd del && "$pxvault" -l BIG) | grep -q '^9999 Icon(s)' || fail "pxvault -d left a wrong library"
 fi
 if bench_ran "pxvault -a 500"; then
+  # shellcheck disable=SC2086 # a list of names, as on the command lines above
   cmp -s <(tail -c +14 add/NEW.LIB) <(cd add && cat $add_files) || fail "pxvault -a made a wrong library"
 fi
 if bench_ran "reglyph 500"; then

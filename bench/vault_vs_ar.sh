@@ -41,8 +41,8 @@ write_icn() {  # NAME FILE
 mkdir add big
 for ((i = 0; i < files; i++)); do write_icn "F$i.ICN" "add/F$i.ICN"; done
 for ((i = 0; i < members; i++)); do write_icn "I$i.ICN" "big/I$i.ICN"; done
-add_list=$(cd add && ls | sed 's/\.ICN$//' | paste -sd+)
-big_list=$(cd big && ls | sed 's/\.ICN$//' | paste -sd+)
+add_list=$(cd add && printf '%s\n' * | sed 's/\.ICN$//' | paste -sd+)
+big_list=$(cd big && printf '%s\n' * | sed 's/\.ICN$//' | paste -sd+)
 (cd big && "$pxvault" -a BIG "$big_list" > /dev/null && ar rc big.a I*.ICN)
 mv big/BIG.LIB big/big.a .
 cp BIG.LIB BIG.PRISTINE
@@ -74,7 +74,7 @@ cd add
 px_add=$(best 'rm -f NEW.LIB' "$pxvault" -a NEW "$add_list")
 ar_add=$(best 'rm -f new.a' ar rc new.a F*.ICN)
 ar_add_s=$(best 'rm -f new.a' ar rcS new.a F*.ICN)
-cmp -s <(tail -c +14 NEW.LIB) <(cat $(ls F*.ICN)) || { echo "pxvault -a made a wrong library" >&2; exit 1; }
+cmp -s <(tail -c +14 NEW.LIB) <(cat F*.ICN) || { echo "pxvault -a made a wrong library" >&2; exit 1; }
 cd ..
 
 px_list=$(best ':' "$pxvault" -l BIG)

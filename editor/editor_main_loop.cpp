@@ -115,6 +115,18 @@ void Run(Editor& editor, EditorCommand command, int x, int y, int buttons, bool&
             [&] { ActOnCommand(editor, command, x, y, buttons, quit); });
 }
 
+// The key waiting in the machine's queue, as its command.
+void RunKey(Editor& editor, bool& quit) {
+  const uint8_t ch = editor.machine.ReadKey();
+  if (ch == 0) {
+    // A key without a character: its scan code follows and is dropped, so
+    // an arrow or function key never acts as the letter of its code.
+    editor.machine.ReadKey();
+  } else {
+    Run(editor, CommandForKey(UpperKey(ch)), 0, 0, 0, quit);
+  }
+}
+
 }  // namespace
 
 void ResetEditor(Editor& editor) {
@@ -203,16 +215,7 @@ void CommandLoop(Editor& editor) {
     if (const std::optional<std::string> dropped = machine.TakeDroppedFile()) {
       OpenDroppedFile(editor.session, editor.document, *dropped);
     }
-    if (machine.KeyPressed()) {
-      const uint8_t ch = machine.ReadKey();
-      if (ch == 0) {
-        // A key without a character: its scan code follows and is dropped, so
-        // an arrow or function key never acts as the letter of its code.
-        machine.ReadKey();
-      } else {
-        Run(editor, CommandForKey(UpperKey(ch)), 0, 0, 0, quit);
-      }
-    }
+    if (machine.KeyPressed()) RunKey(editor, quit);
     int x = 0;
     int y = 0;
     int buttons = 0;

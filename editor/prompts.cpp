@@ -180,7 +180,10 @@ void ShowAbout(const DialogScreen& screen) {
   Graph& graph = screen.graph;
   const int mx = graph.GetMaxX() / 2;
   const int my = graph.GetMaxY() / 2;
-  const int left = mx - 200, top = my - 50, right = mx + 200, bottom = my + 30;
+  const int left = mx - 200;
+  const int top = my - 50;
+  const int right = mx + 200;
+  const int bottom = my + 30;
   screen.mouse.HideMouse();
   std::vector<uint8_t> under = SaveRect(graph, left, top, right, bottom);
 

@@ -27,7 +27,7 @@ template struct TextField<kDescriptionCapacity>;
 
 std::array<uint8_t, kIcsFileSize> EncodeIcs(const IconRecord& record) {
   std::array<uint8_t, kIcsFileSize> bytes{};
-  PutI16(&bytes[0], static_cast<int16_t>(record.icon.width()));
+  PutI16(bytes.data(), static_cast<int16_t>(record.icon.width()));
   PutI16(&bytes[2], static_cast<int16_t>(record.icon.height()));
   std::copy(record.description.bytes.begin(), record.description.bytes.end(), &bytes[4]);
   const CellArray& cells = record.icon.cells();
@@ -37,7 +37,7 @@ std::array<uint8_t, kIcsFileSize> EncodeIcs(const IconRecord& record) {
 
 std::optional<IconRecord> DecodeIcs(std::span<const uint8_t, kIcsFileSize> bytes,
                                     std::string* fault) {
-  const int width = GetI16(&bytes[0]);
+  const int width = GetI16(bytes.data());
   const int height = GetI16(&bytes[2]);
   const auto valid = [](int side) { return side >= Icon::kMinSize && side <= Icon::kMaxSize; };
   if (!valid(width) || !valid(height)) {
@@ -58,7 +58,7 @@ std::optional<IconRecord> DecodeIcs(std::span<const uint8_t, kIcsFileSize> bytes
 
 IcnHeader IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize> bytes) {
   IcnHeader header;
-  header.width = GetI16(&bytes[0]);
+  header.width = GetI16(bytes.data());
   header.height = GetI16(&bytes[2]);
   std::copy_n(&bytes[4], header.name.bytes.size(), header.name.bytes.begin());
   std::copy_n(&bytes[17], header.description.bytes.size(), header.description.bytes.begin());
@@ -68,7 +68,7 @@ IcnHeader IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize> bytes) {
 
 std::array<uint8_t, kIcnHeaderSize> IcnHeader::Serialize() const {
   std::array<uint8_t, kIcnHeaderSize> bytes{};
-  PutI16(&bytes[0], width);
+  PutI16(bytes.data(), width);
   PutI16(&bytes[2], height);
   std::copy(name.bytes.begin(), name.bytes.end(), &bytes[4]);
   std::copy(description.bytes.begin(), description.bytes.end(), &bytes[17]);

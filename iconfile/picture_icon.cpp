@@ -62,6 +62,20 @@ bool FirstMixedBlock(const std::vector<uint8_t>& colours, int width, int height,
 // The 16 colours of every ICS file: the EGA and VGA palette.
 const std::array<uint32_t, 16>& IcsPalette() { return FindMode(kVGA, kVGAHi)->palette; }
 
+// The largest enlargement every block agrees with that leaves 2 cells; 1 when
+// there is none.
+int FoundScale(const std::vector<uint8_t>& colours, int width, int height) {
+  int mixed_x = 0;
+  int mixed_y = 0;
+  for (int k = std::min(width, height) / 2; k >= 2; --k) {
+    if (width % k == 0 && height % k == 0 &&
+        !FirstMixedBlock(colours, width, height, k, &mixed_x, &mixed_y)) {
+      return k;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 std::string PictureDescription(const RgbaPicture& picture) {
@@ -85,7 +99,7 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
         continue;
       }
       const uint32_t rgb = picture.At(x, y);
-      const auto exact = std::find(palette.begin(), palette.end(), rgb);
+      const auto *const exact = std::find(palette.begin(), palette.end(), rgb);
       if (exact != palette.end()) {
         colour = static_cast<uint8_t>(exact - palette.begin());
       } else if (nearest) {
@@ -102,15 +116,7 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
   int mixed_x = 0;
   int mixed_y = 0;
   if (scale == 0) {
-    // The largest enlargement every block agrees with that leaves 2 cells.
-    scale = 1;
-    for (int k = std::min(width, height) / 2; k >= 2; --k) {
-      if (width % k == 0 && height % k == 0 &&
-          !FirstMixedBlock(colours, width, height, k, &mixed_x, &mixed_y)) {
-        scale = k;
-        break;
-      }
-    }
+    scale = FoundScale(colours, width, height);
   } else if (width % scale != 0 || height % scale != 0) {
     icon.error = std::to_string(width) + " x " + std::to_string(height) +
                  " pixels is no enlargement by " + std::to_string(scale);

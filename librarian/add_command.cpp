@@ -163,6 +163,22 @@ CommandResult AddIcons(Console& console, const VaultCommandLine& command, bool c
   return CommandResult::Done();
 }
 
+namespace {
+
+// A file that could not be read stops the run with a library of no members,
+// as an add to a library made first would leave it: the count goes over the
+// header and nothing stays after it. Where that cannot be done, no library is
+// left; the failure reported is the read's.
+void KeepEmptyLibrary(PendingFile& pending) {
+  DosFile& file = pending.file();
+  int error = file.Seek(0);
+  if (error == kDosOk) error = file.WriteExact(LibraryHeader::New().Serialize());
+  if (error == kDosOk) error = file.Truncate();
+  if (error == kDosOk) pending.Commit(/*replace=*/false).Ignore();
+}
+
+}  // namespace
+
 std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultCommandLine& command,
                                                   const std::string& path) {
   const std::string& name = command.library;
@@ -210,15 +226,7 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
       read_failed ? std::optional<DosResult>(added) : std::nullopt;
   if (int error = writer.Flush(); error != kDosOk) return failed_write(error);
   if (read_failure) {
-    // A file that could not be read stops the run with a library of no
-    // members, as an add to a library made first would leave it: the count
-    // goes over the header and nothing stays after it. Where that cannot be
-    // done, no library is left; the failure reported is the read's.
-    header.member_count = 0;
-    int error = file.Seek(0);
-    if (error == kDosOk) error = file.WriteExact(header.Serialize());
-    if (error == kDosOk) error = file.Truncate();
-    if (error == kDosOk) pending.Commit(/*replace=*/false).Ignore();
+    KeepEmptyLibrary(pending);
     heading();
     lines.ShowAll(console);
     return CommandResult::Failed(*read_failure);

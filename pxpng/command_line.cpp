@@ -160,23 +160,23 @@ bool Apply(PngOptions& line, Option option, std::string_view value) {
   return false;
 }
 
-}  // namespace
-
-std::string_view PngHelpText() { return kHelp; }
-
-PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
-  PngOptions line;
+// --help or --version anywhere before "--" answers the whole line.
+bool FindHelpOrVersion(std::span<const std::string_view> args, PngOptions& line) {
   for (std::string_view arg : args) {
     if (arg == "--") break;
-    if (arg == "--help") return line;
+    if (arg == "--help") return true;
     if (arg == "--version") {
       line.command = PngCommand::kVersion;
-      return line;
+      return true;
     }
   }
+  return false;
+}
+
+bool TakeCommandWord(std::span<const std::string_view> args, PngOptions& line) {
   if (args.empty()) {
     line.error = "no command (export, sheet or import)";
-    return line;
+    return false;
   }
   const std::string_view word = args[0];
   if (word == "export") {
@@ -188,53 +188,54 @@ PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
     line.scale_auto = true;
   } else {
     line.error = "unknown command \"" + std::string(word) + "\" (export, sheet or import)";
-    return line;
+    return false;
   }
+  return true;
+}
 
-  bool options = true;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!options || !arg.starts_with("--")) {
-      line.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options = false;
-      continue;
-    }
-    const std::string_view body = arg.substr(2);
-    const size_t equals = body.find('=');
-    const std::string_view name = body.substr(0, equals);
-    const OptionEntry* entry = nullptr;
-    for (const OptionEntry& e : kOptions) {
-      if (e.name == name) entry = &e;
-    }
-    if (entry == nullptr) {
-      line.error = "unknown option \"--" + std::string(name) + "\"";
-      return line;
-    }
-    if (!Takes(*entry, line.command)) {
-      line.error =
-          "--" + std::string(name) + " is no option of " + std::string(CommandWord(line.command));
-      return line;
-    }
-    std::string_view value;
-    if (entry->takes_value) {
-      if (equals != std::string_view::npos) {
-        value = body.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        line.error = "--" + std::string(name) + " needs a value";
-        return line;
-      }
-    } else if (equals != std::string_view::npos) {
-      line.error = "--" + std::string(name) + " takes no value";
-      return line;
-    }
-    if (!Apply(line, entry->option, value)) return line;
+const OptionEntry* FindOption(std::string_view name) {
+  const OptionEntry* entry = nullptr;
+  for (const OptionEntry& e : kOptions) {
+    if (e.name == name) entry = &e;
   }
+  return entry;
+}
 
+// The option args[i] ("--name=VALUE", or "--name" with the value in the next
+// argument, which i then passes); false with line.error set when refused.
+bool TakeOption(std::span<const std::string_view> args, size_t& i, PngOptions& line) {
+  const std::string_view body = args[i].substr(2);
+  const size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  const OptionEntry* entry = FindOption(name);
+  if (entry == nullptr) {
+    line.error = "unknown option \"--" + std::string(name) + "\"";
+    return false;
+  }
+  if (!Takes(*entry, line.command)) {
+    line.error =
+        "--" + std::string(name) + " is no option of " + std::string(CommandWord(line.command));
+    return false;
+  }
+  std::string_view value;
+  if (entry->takes_value) {
+    if (equals != std::string_view::npos) {
+      value = body.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      line.error = "--" + std::string(name) + " needs a value";
+      return false;
+    }
+  } else if (equals != std::string_view::npos) {
+    line.error = "--" + std::string(name) + " takes no value";
+    return false;
+  }
+  return Apply(line, entry->option, value);
+}
+
+// What the options and files say together.
+void CheckWhole(PngOptions& line) {
   if (line.files.empty()) {
     line.error = line.command == PngCommand::kImport ? "no PNG file to import" : "no icon file";
   } else if (line.command == PngCommand::kSheet && line.sheet_file.empty()) {
@@ -244,6 +245,28 @@ PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
   } else if (line.command == PngCommand::kImport && line.name && line.files.size() > 1) {
     line.error = "--name names one icon; give one PNG file with it";
   }
+}
+
+}  // namespace
+
+std::string_view PngHelpText() { return kHelp; }
+
+PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
+  PngOptions line;
+  if (FindHelpOrVersion(args, line)) return line;
+  if (!TakeCommandWord(args, line)) return line;
+  bool options = true;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options || !arg.starts_with("--")) {
+      line.files.emplace_back(arg);
+    } else if (arg == "--") {
+      options = false;
+    } else if (!TakeOption(args, i, line)) {
+      return line;
+    }
+  }
+  CheckWhole(line);
   return line;
 }
 

@@ -37,11 +37,10 @@ std::string BaseName(std::string_view path) {
 // when it cannot name any other place.
 bool UsableName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
+  return std::ranges::none_of(name, [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || byte < 32 || byte == 127) return false;
-  }
-  return true;
+    return c == '/' || byte < 32 || byte == 127;
+  });
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }

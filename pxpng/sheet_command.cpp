@@ -21,10 +21,47 @@ std::array<uint8_t, 16> SheetColours(const ModeInfo& mode) {
   const std::array<uint32_t, 16>& sheet = IcsMode().palette;
   std::array<uint8_t, 16> map{};
   for (int c = 0; c < mode.colors; ++c) {
-    const auto at = std::find(sheet.begin(), sheet.end(), mode.palette[c]);
+    const auto *const at = std::find(sheet.begin(), sheet.end(), mode.palette[c]);
     map[c] = at == sheet.end() ? 0 : static_cast<uint8_t>(at - sheet.begin());
   }
   return map;
+}
+
+// The sheet's colours for each mode the icons were made in.
+using ColourMaps = std::map<const ModeInfo*, std::array<uint8_t, 16>>;
+ColourMaps SheetColourMaps(const std::vector<IconPicture>& icons) {
+  ColourMaps maps;
+  for (const IconPicture& icon : icons) {
+    if (!maps.contains(icon.mode)) maps[icon.mode] = SheetColours(*icon.mode);
+  }
+  return maps;
+}
+
+// Row in_cell of the icon, enlarged by scale and centred, into its cell.
+void DrawIconRow(const IconPicture& icon, const std::array<uint8_t, 16>& map,
+                 const SheetLayout& layout, int scale, int in_cell, uint8_t* cell) {
+  const int width = icon.image.width * scale;
+  const int top = (layout.icon_height - icon.image.height * scale) / 2;
+  if (in_cell < top || in_cell >= top + icon.image.height * scale) return;
+  const uint8_t* from =
+      icon.image.pixels.data() + static_cast<size_t>((in_cell - top) / scale) * icon.image.width;
+  uint8_t* to = cell + (layout.cell_width - width) / 2;
+  for (int x = 0; x < width; ++x) to[x] = map[from[x / scale] & 15];
+}
+
+// Row in_cell of the label under the icon, centred, into its cell.
+void DrawLabelRow(const IconPicture& icon, const SheetLayout& layout, int in_cell, uint8_t* cell) {
+  const int label_top = layout.icon_height + kLabelGap;
+  if (in_cell < label_top) return;
+  const std::string label = LabelOf(icon);
+  uint8_t* to = cell + (layout.cell_width - static_cast<int>(label.size()) * kGlyphWidth) / 2;
+  for (char c : label) {
+    const uint8_t bits = Glyph8x8(static_cast<uint8_t>(c))[in_cell - label_top];
+    for (int bit = 0; bit < kGlyphWidth; ++bit) {
+      if (((bits >> (7 - bit)) & 1) != 0) to[bit] = kLabelColour;
+    }
+    to += kGlyphWidth;
+  }
 }
 
 }  // namespace
@@ -58,15 +95,11 @@ std::vector<uint8_t> EncodeSheet(const std::vector<IconPicture>& icons, int colu
   if (layout.columns == 0 || layout.width > kPngSideLimit || layout.height > kPngSideLimit) {
     return {};
   }
-  std::map<const ModeInfo*, std::array<uint8_t, 16>> colour_maps;
-  for (const IconPicture& icon : icons) {
-    if (!colour_maps.contains(icon.mode)) colour_maps[icon.mode] = SheetColours(*icon.mode);
-  }
-  const std::array<uint32_t, 16>& palette = IcsMode().palette;
+  const ColourMaps colour_maps = SheetColourMaps(icons);
   IndexedPicture picture;
   picture.width = static_cast<int>(layout.width);
   picture.height = static_cast<int>(layout.height);
-  picture.palette = palette;
+  picture.palette = IcsMode().palette;
   picture.bit_depth = 4;
   const int pitch = layout.cell_height + kSheetGap;
   return EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
@@ -80,27 +113,8 @@ std::vector<uint8_t> EncodeSheet(const std::vector<IconPicture>& icons, int colu
       if (index >= icons.size()) break;
       const IconPicture& icon = icons[index];
       uint8_t* cell = row + kSheetGap + column * (layout.cell_width + kSheetGap);
-      const int width = icon.image.width * scale;
-      const int top = (layout.icon_height - icon.image.height * scale) / 2;
-      if (in_cell >= top && in_cell < top + icon.image.height * scale) {
-        const std::array<uint8_t, 16>& map = colour_maps[icon.mode];
-        const uint8_t* from = icon.image.pixels.data() +
-                              static_cast<size_t>((in_cell - top) / scale) * icon.image.width;
-        uint8_t* to = cell + (layout.cell_width - width) / 2;
-        for (int x = 0; x < width; ++x) to[x] = map[from[x / scale] & 15];
-      }
-      const int label_top = layout.icon_height + kLabelGap;
-      if (labels && in_cell >= label_top) {
-        const std::string label = LabelOf(icon);
-        uint8_t* to = cell + (layout.cell_width - static_cast<int>(label.size()) * kGlyphWidth) / 2;
-        for (char c : label) {
-          const uint8_t bits = Glyph8x8(static_cast<uint8_t>(c))[in_cell - label_top];
-          for (int bit = 0; bit < kGlyphWidth; ++bit) {
-            if ((bits >> (7 - bit)) & 1) to[bit] = kLabelColour;
-          }
-          to += kGlyphWidth;
-        }
-      }
+      DrawIconRow(icon, colour_maps.at(icon.mode), layout, scale, in_cell, cell);
+      if (labels) DrawLabelRow(icon, layout, in_cell, cell);
     }
   });
 }

@@ -17,7 +17,7 @@ px_need_packages() {
 }
 
 PX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev scdoc liburing-dev)
-PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy git
+PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                   xvfb xauth xdotool imagemagick binutils openbox x11-utils wmctrl
                   dpkg-dev lintian man-db desktop-file-utils appstream libxml2-utils shared-mime-info
                   xdg-utils libglib2.0-bin libfile-mimeinfo-perl bash-completion)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The layers (check_layers.sh), the layout (clang-format) and the obvious
-# mistakes (clang-tidy: the programs' sources, and the tests with readability
-# checks too) of the whole tree. Takes the build directory whose
+# The layers (check_layers.sh), the layout (clang-format), the shell scripts
+# (shellcheck) and the obvious mistakes (clang-tidy: the programs' sources, and
+# the tests with more readability checks) of the whole tree. Takes the build directory whose
 # compile_commands.json clang-tidy reads.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,26 +10,19 @@ cd "$top"
 bash tools/check_layers.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
+# The suite's shell scripts.
+mapfile -t scripts < <(git ls-files '*.sh' run test .ci/run)
+shellcheck "${scripts[@]}"
 
-# The test sources get the readability checks on top of .clang-tidy, less
-# those that fight the shape of a test:
+# The tests get .clang-tidy's checks, less those that fight the shape of a
+# test, and one more:
 test_check_list=(
-  'readability-*'
-  # A test's pixels, sizes and offsets are its data.
-  -readability-magic-numbers
-  # x, y, r, c name coordinates and cells, as in the programs.
-  -readability-identifier-length
   # Every EXPECT and ASSERT expands to a branch.
   -readability-function-cognitive-complexity
-  # Single-statement bodies go without braces, as in the programs.
-  -readability-braces-around-statements
-  # The programs write 1u and 0xFFu.
-  -readability-uppercase-literal-suffix
-  # Without options these two find nothing and only cost time.
-  -readability-identifier-naming
-  -readability-function-size
   # reserve() in a test's set-up is noise.
   -performance-inefficient-vector-operation
+  # Off only for the DOS file handles.
+  readability-make-member-function-const
 )
 test_checks=$(
   IFS=,

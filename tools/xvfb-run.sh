@@ -33,6 +33,7 @@ done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/px-xvfb.XXXXXX") || exit 1
 xvfb_pid=
 wm_pid=
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
   if [ -n "$wm_pid" ]; then
     kill "$wm_pid" 2>/dev/null

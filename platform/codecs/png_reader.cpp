@@ -157,7 +157,7 @@ bool TakePalette(png_structp png, png_infop info, DecodeJob* job) {
   png_bytep alphas = nullptr;
   int alpha_count = 0;
   png_color_16p unused = nullptr;
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
     png_get_tRNS(png, info, &alphas, &alpha_count, &unused);
   }
   RgbaPicture& picture = job->picture;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
@@ -69,6 +70,25 @@ std::string LookupKey(std::string_view name) {
   return key;
 }
 
+// The entry of the name in dir, with DOS's attributes for what the host
+// file is; nothing when it is gone.
+std::optional<DirEntry> EntryOf(const std::string& dir, const std::string& name) {
+  const std::string path = dir + name;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  DirEntry found;
+  found.name = name;
+  if (S_ISDIR(st.st_mode)) {
+    found.attributes = kAttrDirectory;
+  } else {
+    found.attributes = S_ISREG(st.st_mode) ? kAttrArchive : kAttrSystem;
+    found.size = static_cast<uint64_t>(st.st_size);
+  }
+  if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
+  if (!S_ISDIR(st.st_mode) && ReadOnly(st)) found.attributes |= kAttrReadOnly;
+  return found;
+}
+
 }  // namespace
 
 bool HasWildcards(std::string_view pattern) {
@@ -126,19 +146,9 @@ DosResult DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask
   for (size_t i : candidates) {
     const std::string& name = listing.names[i];
     if (!WildcardMatch(base, name)) continue;
-    std::string path = dir + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
-    DirEntry found;
-    found.name = name;
-    if (S_ISDIR(st.st_mode)) {
-      found.attributes = kAttrDirectory;
-    } else {
-      found.attributes = S_ISREG(st.st_mode) ? kAttrArchive : kAttrSystem;
-      found.size = static_cast<uint64_t>(st.st_size);
-    }
-    if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
-    if (!S_ISDIR(st.st_mode) && ReadOnly(st)) found.attributes |= kAttrReadOnly;
+    std::optional<DirEntry> entry = EntryOf(dir, name);
+    if (!entry) continue;
+    DirEntry& found = *entry;
     // Normal files always; hidden, system and directory entries only when the
     // mask holds all of their bits.
     if ((found.attributes & selecting & ~attribute_mask) != 0) continue;

@@ -10,6 +10,30 @@
 #include "platform/dos/private/dos_path.h"
 
 namespace px {
+namespace {
+
+// flock, waiting while another process holds the file (on_wait told once);
+// 0 or the host's errno.
+int LockWaiting(int fd, int operation, bool& waited, const std::function<void()>& on_wait) {
+  int result = ::flock(fd, operation | LOCK_NB);
+  if (result != 0 && errno == EWOULDBLOCK) {
+    if (!waited && on_wait) on_wait();
+    waited = true;
+    // An interrupt ends the process here through its handler.
+    do {
+      result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+  }
+  return result == 0 ? 0 : errno;
+}
+
+// Whether path still names the file held open.
+bool StillAt(const std::string& path, const struct stat& held) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev;
+}
+
+}  // namespace
 
 FileLock::~FileLock() { Release(); }
 
@@ -33,25 +57,14 @@ DosResult FileLock::Acquire(const std::string& path, LockMode mode,
       ::close(fd);
       return opened(kDosNotRegularFile);
     }
-    int result = ::flock(fd, operation | LOCK_NB);
-    if (result != 0 && errno == EWOULDBLOCK) {
-      if (!waited && on_wait) on_wait();
-      waited = true;
-      // An interrupt ends the process here through its handler.
-      do {
-        result = ::flock(fd, operation);
-      } while (result != 0 && errno == EINTR);
-    }
-    if (result != 0) {
-      const int host_errno = errno;
+    if (const int host_errno = LockWaiting(fd, operation, waited, on_wait); host_errno != 0) {
       ::close(fd);
       // A file system without locks: the run goes on unlocked.
       if (host_errno == ENOLCK || host_errno == EOPNOTSUPP) return DosResult::Done();
       return opened(DosErrorFromErrno(host_errno));
     }
     // The holder before us may have renamed a new library over the name.
-    struct stat now {};
-    if (::stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
+    if (StillAt(path, held)) {
       fd_ = fd;
       return DosResult::Done();
     }

@@ -21,6 +21,29 @@ constexpr unsigned kRingEntries = 256;
 
 int PlainFlush(const DosFile& file) { return Host().Fdatasync(file.handle()) == 0 ? 0 : -errno; }
 
+#ifndef __EMSCRIPTEN__
+// The files' flushes through the ring, a ring's worth at a time; each result
+// the kernel gave stands in results.
+void FlushOnRing(io_uring* ring, std::span<DosFile* const> files, std::vector<int>& results) {
+  for (size_t start = 0; start < files.size(); start += kRingEntries) {
+    size_t end = std::min<size_t>(files.size(), start + kRingEntries);
+    for (size_t i = start; i < end; ++i) {
+      io_uring_sqe* sqe = io_uring_get_sqe(ring);
+      if (sqe == nullptr) break;
+      io_uring_prep_fsync(sqe, files[i]->handle(), IORING_FSYNC_DATASYNC);
+      io_uring_sqe_set_data64(sqe, i);
+    }
+    int submitted = io_uring_submit(ring);
+    for (int done = 0; done < submitted; ++done) {
+      io_uring_cqe* cqe = nullptr;
+      if (io_uring_wait_cqe(ring, &cqe) != 0) break;
+      results[io_uring_cqe_get_data64(cqe)] = cqe->res;
+      io_uring_cqe_seen(ring, cqe);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -54,25 +77,7 @@ int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
       ring_refused_ = true;
     }
   }
-  if (files.size() > 1 && ring_ && !HostFilesReplaced()) {
-    io_uring* ring = &ring_->ring;
-    for (size_t start = 0; start < files.size(); start += kRingEntries) {
-      size_t end = std::min<size_t>(files.size(), start + kRingEntries);
-      for (size_t i = start; i < end; ++i) {
-        io_uring_sqe* sqe = io_uring_get_sqe(ring);
-        if (sqe == nullptr) break;
-        io_uring_prep_fsync(sqe, files[i]->handle(), IORING_FSYNC_DATASYNC);
-        io_uring_sqe_set_data64(sqe, i);
-      }
-      int submitted = io_uring_submit(ring);
-      for (int done = 0; done < submitted; ++done) {
-        io_uring_cqe* cqe = nullptr;
-        if (io_uring_wait_cqe(ring, &cqe) != 0) break;
-        results[io_uring_cqe_get_data64(cqe)] = cqe->res;
-        io_uring_cqe_seen(ring, cqe);
-      }
-    }
-  }
+  if (files.size() > 1 && ring_ && !HostFilesReplaced()) FlushOnRing(&ring_->ring, files, results);
 #endif
   for (size_t i = 0; i < files.size(); ++i) {
     // A flush the ring could not take or finish is made the plain way.

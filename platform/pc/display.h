@@ -31,7 +31,7 @@ class NullDisplay final : public Display {
  public:
   bool has_mouse() const override { return false; }
   bool has_keyboard() const override { return false; }
-  void Poll(PollKind, Machine&) override {}
+  void Poll(PollKind /*kind*/, Machine& /*machine*/) override {}
 };
 
 }  // namespace px

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace px {
 
 // A rectangle of pixels: its top left corner and its size.
@@ -10,5 +12,16 @@ struct PixelRect {
   int h = 0;
   bool operator==(const PixelRect&) const = default;
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const int x1 = std::min(a.x, b.x);
+  const int y1 = std::min(a.y, b.y);
+  const int x2 = std::max(a.x + a.w, b.x + b.w);
+  const int y2 = std::max(a.y + a.h, b.y + b.h);
+  return {x1, y1, x2 - x1, y2 - y1};
+}
 
 }  // namespace px

@@ -53,7 +53,8 @@ void PointerDevice::HostMoved(int x, int y) {
     // position clamped, so compare clamped positions.
     x = std::clamp(x, min_x_, max_x_);
     y = std::clamp(y, min_y_, max_y_);
-    int last_x = x_, last_y = y_;
+    int last_x = x_;
+    int last_y = y_;
     for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
       if (it->kind != HostEventKind::kButtons) {
         last_x = it->x;

@@ -11,14 +11,6 @@ namespace {
 
 int64_t Area(const PixelRect& r) { return int64_t{r.w} * r.h; }
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  const int x1 = std::min(a.x, b.x);
-  const int y1 = std::min(a.y, b.y);
-  const int x2 = std::max(a.x + a.w, b.x + b.w);
-  const int y2 = std::max(a.y + a.h, b.y + b.h);
-  return {x1, y1, x2 - x1, y2 - y1};
-}
-
 // Touching or closer than a glyph's width: cheaper as one rectangle.
 bool Near(const PixelRect& a, const PixelRect& b) {
   constexpr int kGap = 8;

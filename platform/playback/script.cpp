@@ -105,7 +105,8 @@ std::string ParseNomouse(const Line& line) {
 }
 
 std::string ParseMove(const Line& line) {
-  int x = 0, y = 0;
+  int x = 0;
+  int y = 0;
   if (line.words.size() != 2 || !line.Coordinates(x, y)) return "move needs two numbers X Y";
   ScriptAction& action = line.Add(ScriptStep::kMove);
   action.x = x;
@@ -141,7 +142,9 @@ std::string ParsePress(const Line& line, int& x, int& y, int& mask) {
 }
 
 std::string ParseClick(const Line& line) {
-  int x = 0, y = 0, mask = 0;
+  int x = 0;
+  int y = 0;
+  int mask = 0;
   if (std::string error = ParsePress(line, x, y, mask); !error.empty()) return error;
   ScriptAction& move = line.Add(ScriptStep::kMove);
   move.x = x;
@@ -152,7 +155,9 @@ std::string ParseClick(const Line& line) {
 }
 
 std::string ParseTap(const Line& line) {
-  int x = 0, y = 0, mask = 0;
+  int x = 0;
+  int y = 0;
+  int mask = 0;
   if (std::string error = ParsePress(line, x, y, mask); !error.empty()) return error;
   ScriptAction& tap = line.Add(ScriptStep::kTap);
   tap.x = x;
@@ -262,7 +267,7 @@ std::string ParseAction(std::string_view text, std::vector<ScriptAction>& action
   size_t verb_end = 0;
   while (verb_end < text.size() && !IsBlank(text[verb_end])) ++verb_end;
   const std::string_view verb = text.substr(0, verb_end);
-  const auto found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+  const auto *const found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
                                   [verb](const Verb& v) { return v.name == verb; });
   if (found == std::end(kVerbs)) return "unknown action '" + std::string(verb) + "'";
   if (found->pointer && nomouse) return "a script with nomouse has no pointer to move or press";

@@ -7,16 +7,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  const int x1 = std::min(a.x, b.x);
-  const int y1 = std::min(a.y, b.y);
-  const int x2 = std::max(a.x + a.w, b.x + b.w);
-  const int y2 = std::max(a.y + a.h, b.y + b.h);
-  return {x1, y1, x2 - x1, y2 - y1};
-}
-
 }  // namespace
 
 const PointerShape& DefaultArrow() {
@@ -53,24 +43,7 @@ bool Presenter::Update(const Screen& screen, PointerView pointer,
   const bool new_screen = screen.version() != screen_version_;
   if (first_ || graphics != graphics_ ||
       (graphics && (screen.width() != mode_w_ || screen.height() != mode_h_))) {
-    first_ = false;
-    graphics_ = graphics;
-    screen_version_ = screen.version();
-    if (graphics) {
-      width_ = mode_w_ = screen.width();
-      height_ = mode_h_ = screen.height();
-    }
-    picture_.resize(static_cast<size_t>(width_) * height_);
-    if (graphics) {
-      for (int c = 0; c < 16; ++c) argb_[c] = kOpaque | (screen.palette()[c] & 0xFFFFFFu);
-      colour_mask_ = static_cast<uint8_t>((screen.colors() - 1) & 15);
-      ExpandAll(screen);
-      DrawPointer(screen, pointer);
-    } else {
-      std::fill(picture_.begin(), picture_.end(), kOpaque);
-    }
-    drawn_ = pointer;
-    MarkDirty({0, 0, width_, height_});
+    Restart(screen, pointer, graphics);
     return true;
   }
   if (!new_screen && (pointer == drawn_ || (!pointer.visible && !drawn_.visible))) {
@@ -78,17 +51,7 @@ bool Presenter::Update(const Screen& screen, PointerView pointer,
     return false;
   }
   screen_version_ = screen.version();
-  if (graphics && new_screen) {
-    // A mode set again at the same size may bring another palette.
-    for (int c = 0; c < 16; ++c) argb_[c] = kOpaque | (screen.palette()[c] & 0xFFFFFFu);
-    colour_mask_ = static_cast<uint8_t>((screen.colors() - 1) & 15);
-    for (const PixelRect& area : changed) {
-      const PixelRect clipped = Clip(area);
-      if (clipped.w <= 0 || clipped.h <= 0) continue;
-      ExpandRect(screen, clipped);
-      MarkDirty(clipped);
-    }
-  }
+  if (graphics && new_screen) ExpandChanged(screen, changed);
   if (graphics && drawn_.visible) {
     const PixelRect old = PointerRect(drawn_);
     ExpandRect(screen, old);
@@ -100,6 +63,42 @@ bool Presenter::Update(const Screen& screen, PointerView pointer,
   }
   drawn_ = pointer;
   return !dirty_rects_.empty();
+}
+
+void Presenter::Restart(const Screen& screen, PointerView pointer, bool graphics) {
+  first_ = false;
+  graphics_ = graphics;
+  screen_version_ = screen.version();
+  if (graphics) {
+    width_ = mode_w_ = screen.width();
+    height_ = mode_h_ = screen.height();
+  }
+  picture_.resize(static_cast<size_t>(width_) * height_);
+  if (graphics) {
+    TakeColours(screen);
+    ExpandAll(screen);
+    DrawPointer(screen, pointer);
+  } else {
+    std::fill(picture_.begin(), picture_.end(), kOpaque);
+  }
+  drawn_ = pointer;
+  MarkDirty({0, 0, width_, height_});
+}
+
+void Presenter::TakeColours(const Screen& screen) {
+  for (int c = 0; c < 16; ++c) argb_[c] = kOpaque | (screen.palette()[c] & 0xFFFFFFu);
+  colour_mask_ = static_cast<uint8_t>((screen.colors() - 1) & 15);
+}
+
+void Presenter::ExpandChanged(const Screen& screen, std::span<const PixelRect> changed) {
+  // A mode set again at the same size may bring another palette.
+  TakeColours(screen);
+  for (const PixelRect& area : changed) {
+    const PixelRect clipped = Clip(area);
+    if (clipped.w <= 0 || clipped.h <= 0) continue;
+    ExpandRect(screen, clipped);
+    MarkDirty(clipped);
+  }
 }
 
 void Presenter::MarkDirty(const PixelRect& area) {

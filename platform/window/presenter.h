@@ -59,6 +59,10 @@ class Presenter {
   const std::vector<PixelRect>& dirty_rects() const { return dirty_rects_; }
 
  private:
+  // A new mode, or the first picture: everything drawn afresh.
+  void Restart(const Screen& screen, PointerView pointer, bool graphics);
+  void TakeColours(const Screen& screen);
+  void ExpandChanged(const Screen& screen, std::span<const PixelRect> changed);
   void ExpandAll(const Screen& screen);
   void MarkDirty(const PixelRect& area);
   void ExpandRect(const Screen& screen, const PixelRect& area);

@@ -83,7 +83,7 @@ void Graph::DrawLine(int x1, int y1, int x2, int y2, bool xor_mode) {
   int x = x1;
   int y = y1;
   for (unsigned step = 0;; ++step) {
-    if (s_.line_pattern & (0x8000u >> (step & 15))) {
+    if ((s_.line_pattern & (0x8000u >> (step & 15))) != 0) {
       plot(x, y);
       // ThickWidth adds a pixel on each side across the main direction.
       if (thick && x_major) {
@@ -161,7 +161,7 @@ void Graph::Bar(int x1, int y1, int x2, int y2) {
       std::memset(row, 0, count);
     } else {
       for (int x = ax1; x <= ax2; ++x) {
-        *row++ = (bits & (0x80 >> (x & 7))) ? colour : 0;
+        *row++ = (bits & (0x80 >> (x & 7))) != 0 ? colour : 0;
       }
     }
   }
@@ -204,7 +204,7 @@ void Graph::OutTextXY(int x, int y, std::string_view text) {
         if (bits == 0) continue;
         uint8_t* row = screen.Row(ay + r) + cx;
         for (int b = 0; b < kGlyphWidth; ++b) {
-          if (bits & (0x80 >> b)) row[b] = colour;
+          if ((bits & (0x80 >> b)) != 0) row[b] = colour;
         }
       }
     }

@@ -26,7 +26,7 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
   std::array<uint64_t, 256> table{};
   for (int b = 0; b < 256; ++b) {
     for (int i = 0; i < 8; ++i) {
-      if ((b >> (7 - i)) & 1) table[b] |= uint64_t{1} << (8 * i);
+      if (((b >> (7 - i)) & 1) != 0) table[b] |= uint64_t{1} << (8 * i);
     }
   }
   return table;

@@ -47,10 +47,10 @@ for _ in $(seq 1 40); do
 done
 read -r x y w h <<<"$(inside)"
 read -r left right above below <<<"$(frame)"
-[ -n "${above:-}" ] && [ "$above" -gt 0 ] || fail "the window has no title bar: frame '$(frame)'"
-[ "$w" = 640 ] && [ "$h" = 480 ] || fail "the window is ${w}x$h, wanted 640x480 (one picture)"
-[ $((x - left)) -ge 0 ] && [ $((y - above)) -ge 0 ] &&
-  [ $((x + w + right)) -le 1280 ] && [ $((y + h + below)) -le 720 ] ||
+[[ -n ${above:-} && $above -gt 0 ]] || fail "the window has no title bar: frame '$(frame)'"
+[[ $w = 640 && $h = 480 ]] || fail "the window is ${w}x$h, wanted 640x480 (one picture)"
+[[ $((x - left)) -ge 0 && $((y - above)) -ge 0 &&
+  $((x + w + right)) -le 1280 && $((y + h + below)) -le 720 ]] ||
   fail "the window ($w x $h at $x, $y, frame $left $right $above $below) is not all on the screen"
 
 # Alt+Enter and F11 fill the screen and bring the window back.

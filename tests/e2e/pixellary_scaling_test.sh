@@ -46,7 +46,7 @@ settle() {
     [ "$win_w" = "$1" ] && [ "$win_h" = "$2" ] && break
     sleep 0.1
   done
-  [ "$win_w" = "$1" ] && [ "$win_h" = "$2" ] || fail "the window is ${win_w}x$win_h, wanted $1x$2"
+  [[ $win_w = "$1" && $win_h = "$2" ]] || fail "the window is ${win_w}x$win_h, wanted $1x$2"
   sleep 0.5
   px_wait_for_picture px_editor_shown || fail "no editor screen at $1x$2"
   place

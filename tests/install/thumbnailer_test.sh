@@ -45,6 +45,7 @@ icn() {
 icn >"$files/APP2.ICN"
 # Libraries: length byte 10, "TILE VLT 1", the member count, the members.
 library() {
+  # shellcheck disable=SC2059 # the count is an octal escape
   printf '\012TILE VLT 1'"$(printf '\\%03o' "$1")"'\000'
   for _ in $(seq 1 "$1"); do icn; done
 }
