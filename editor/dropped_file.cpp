@@ -6,6 +6,7 @@
 #include "editor/editor_start.h"
 #include "iconfile/picture_icon.h"
 #include "platform/codecs/png_reader.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/host_process.h"
 #include "screenkit/text/text.h"
 
@@ -43,7 +44,7 @@ void OpenPicture(EditSession& session, IconDocument& document, const std::string
     document.Open(icon.record);
     document.SetName(name);
   });
-  session.title_name = UpperCase(name);
+  session.title_name = AsciiUpperCase(name);
   ++session.version;
 }
 
@@ -69,7 +70,7 @@ void OpenDroppedFile(EditSession& session, IconDocument& document, const std::st
     ++session.version;
     return;
   }
-  if (UpperCase(path).ends_with(".PNG")) return OpenPicture(session, document, path);
+  if (AsciiUpperCase(path).ends_with(".PNG")) return OpenPicture(session, document, path);
   Refuse(session, path,
          error == kDosFormatInvalid || error == kDosShortRead
              ? "neither an ICS icon file nor a PNG picture"

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "editor/icon_io.h"
+#include "platform/dos/ascii.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -71,7 +72,7 @@ void MarkSaved(EditSession& session, const IconDocument& document,
   session.saved_icon = document.icon();
   if (typed_name) {
     const std::string ics = FileNamesFor(*typed_name).ics;
-    session.title_name = UpperCase(ics.substr(0, ics.size() - 4));
+    session.title_name = AsciiUpperCase(ics.substr(0, ics.size() - 4));
   } else {
     session.title_name.clear();
   }

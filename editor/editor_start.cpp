@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/icon_io.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/host_process.h"
 #include "screenkit/text/text.h"
 
@@ -36,7 +37,7 @@ std::string WhyNoIcon(int error) {
 
 std::string TypedName(const std::string& file) {
   std::string name = file;
-  if (name.size() > 4 && UpperCase(name.substr(name.size() - 4)) == ".ICS") {
+  if (name.size() > 4 && AsciiUpperCase(name.substr(name.size() - 4)) == ".ICS") {
     name.resize(name.size() - 4);
   }
   return name.substr(0, kNameLimit);

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor/prompts.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/link_rule.h"
 #include "screenkit/text/text.h"
 
@@ -35,7 +36,7 @@ DosResult WriteIcn(Editor& editor, const std::string& description, const std::st
   header.width = static_cast<int16_t>(width);
   header.height = static_cast<int16_t>(height);
   header.description.set(description);
-  header.name.set(UpperCase(name));
+  header.name.set(AsciiUpperCase(name));
 
   const int x1 = IconGrid::kPreviewX;
   const int y1 = IconGrid::kPreviewY;

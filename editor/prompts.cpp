@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/dos/ascii.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -129,7 +130,7 @@ bool Confirm(const DialogScreen& screen) {
   std::string answer;
   bool cancelled = false;
   PromptLine(screen, 1, screen.graph.GetMaxY() - 9, 1, "Are you sure (Y/N)? ", answer, cancelled);
-  return UpperCase(answer) == "Y" && !cancelled;
+  return AsciiUpperCase(answer) == "Y" && !cancelled;
 }
 
 void WaitKeyOrButton(Mouse& mouse, Machine& machine) {

@@ -17,7 +17,7 @@ int Resized(int value, SizeChange change, int step) {
 // Each column's 50 cells are contiguous: turning a column is one rotate.
 template <typename Turn>
 void ForEachColumn(CellArray& cells, Turn turn) {
-  for (auto *column = cells.begin(); column != cells.end(); column += kGridCells) {
+  for (auto* column = cells.begin(); column != cells.end(); column += kGridCells) {
     turn(column, column + kGridCells);
   }
 }

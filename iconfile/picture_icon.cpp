@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/dos/ascii.h"
 #include "platform/pc/graphics_modes.h"
 #include "screenkit/text/text.h"
 
@@ -99,7 +100,7 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
         continue;
       }
       const uint32_t rgb = picture.At(x, y);
-      const auto *const exact = std::find(palette.begin(), palette.end(), rgb);
+      const auto* const exact = std::find(palette.begin(), palette.end(), rgb);
       if (exact != palette.end()) {
         colour = static_cast<uint8_t>(exact - palette.begin());
       } else if (nearest) {
@@ -155,7 +156,7 @@ constexpr std::string_view kNameRule =
 
 std::string IconNameFor(const std::string& given, std::string* reason) {
   std::string name = given;
-  const std::string upper = UpperCase(name);
+  const std::string upper = AsciiUpperCase(name);
   if (upper.ends_with(".PNG")) name.resize(name.size() - 4);
   name = StripChar(name, 'A', '.');
   // The icon is a file of the output folder: a name that is a path (with

@@ -2,6 +2,7 @@
 
 #include "iconfile/icon_files.h"
 #include "librarian/vault_commands.h"
+#include "platform/dos/ascii.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -21,13 +22,13 @@ std::string IconName(std::string_view piece) {
 std::string FormLibraryName(std::string_view argument) {
   const size_t slash = argument.rfind('/');
   const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string name = UpperCase(argument.substr(start));
+  std::string name = AsciiUpperCase(argument.substr(start));
   if (size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
   return std::string(argument.substr(0, start)) + name + ".LIB";
 }
 
 std::vector<std::string> SplitIconList(std::string_view list) {
-  std::string upper = UpperCase(list);
+  std::string upper = AsciiUpperCase(list);
   std::vector<std::string> names;
   std::string_view rest(upper);
   while (true) {

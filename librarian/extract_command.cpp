@@ -8,6 +8,7 @@
 #include "librarian/library_reader.h"
 #include "librarian/library_rebuild.h"
 #include "librarian/member_name.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/file_batch.h"
 #include "platform/dos/link_rule.h"
 #include "screenkit/text/text.h"
@@ -22,7 +23,7 @@ constexpr size_t kFilesPerBatch = 64;
 // Why a member may not be written to the file its name gives, or null.
 const char* Refusal(const std::string& name, FileBatch& batch, const LibraryReader& library) {
   if (!PlainFileName(name)) return "not a plain file name";
-  if (UpperCase(name) == kTemporaryLibrary) return "the name of the temporary library";
+  if (AsciiUpperCase(name) == kTemporaryLibrary) return "the name of the temporary library";
   if (library.file().SameFileAs(batch.Resolve(name))) return "it would overwrite the library";
   return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "iconfile/icon_files.h"
 #include "iconfile/library_header.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/dos_file.h"
 #include "screenkit/text/text.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
-  return UpperCase(text.substr(text.size() - end.size())) == end;
+  return AsciiUpperCase(text.substr(text.size() - end.size())) == end;
 }
 
 // The name after the last '/'.

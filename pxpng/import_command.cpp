@@ -5,10 +5,10 @@
 
 #include "iconfile/icn_image.h"
 #include "iconfile/picture_icon.h"
+#include "platform/dos/ascii.h"
 #include "pxpng/export_command.h"
 #include "pxpng/icon_source.h"
 #include "pxpng/output_batch.h"
-#include "screenkit/text/text.h"
 
 namespace px {
 namespace {
@@ -72,7 +72,7 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
     IcnHeader icn;
     icn.width = static_cast<int16_t>(icon.record.icon.width());
     icn.height = static_cast<int16_t>(icon.record.icon.height());
-    icn.name.set(UpperCase(name + ".ICN"));
+    icn.name.set(AsciiUpperCase(name + ".ICN"));
     icn.description.set(description);
     const std::vector<uint8_t> block = IcnImageOfIcon(icn_mode, icon.record.icon);
     icn.image_size = static_cast<uint32_t>(block.size());

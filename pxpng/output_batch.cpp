@@ -1,9 +1,9 @@
 #include "pxpng/output_batch.h"
 
+#include "platform/dos/ascii.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/dos_error.h"
 #include "pxpng/icon_source.h"
-#include "screenkit/text/text.h"
 
 namespace px {
 namespace {
@@ -27,7 +27,9 @@ std::string PrepareOutputFolder(const std::string& dir) {
 OutputBatch::OutputBatch(PngReport& report)
     : report_(report), files_per_commit_(FilesPerCommit()) {}
 
-bool OutputBatch::Claim(const std::string& path) { return claimed_.insert(UpperCase(path)).second; }
+bool OutputBatch::Claim(const std::string& path) {
+  return claimed_.insert(AsciiUpperCase(path)).second;
+}
 
 bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes) {
   PendingFile* file = nullptr;
@@ -51,7 +53,7 @@ void OutputBatch::Commit() {
     // the failure names the target as resolved, perhaps in another case.
     bool after = false;
     for (const std::string& path : pending_) {
-      after = after || UpperCase(path) == UpperCase(failed);
+      after = after || AsciiUpperCase(path) == AsciiUpperCase(failed);
       if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(error));
     }
   }

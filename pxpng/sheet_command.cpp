@@ -21,7 +21,7 @@ std::array<uint8_t, 16> SheetColours(const ModeInfo& mode) {
   const std::array<uint32_t, 16>& sheet = IcsMode().palette;
   std::array<uint8_t, 16> map{};
   for (int c = 0; c < mode.colors; ++c) {
-    const auto *const at = std::find(sheet.begin(), sheet.end(), mode.palette[c]);
+    const auto* const at = std::find(sheet.begin(), sheet.end(), mode.palette[c]);
     map[c] = at == sheet.end() ? 0 : static_cast<uint8_t>(at - sheet.begin());
   }
   return map;

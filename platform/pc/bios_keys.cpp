@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/dos/ascii.h"
+
 namespace px {
 namespace {
 
@@ -61,7 +63,7 @@ std::optional<BiosKey> KeyForChar(char character) {
 }
 
 std::optional<BiosKey> KeyForCtrlLetter(char letter) {
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  letter = AsciiLower(letter);
   if (letter < 'a' || letter > 'z') return std::nullopt;
   const std::optional<BiosKey> key = KeyForChar(letter);
   return BiosKey{static_cast<uint8_t>(letter - 'a' + 1), key->scan_code};

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/dos/ascii.h"
 #include "platform/pc/bios_keys.h"
 
 namespace px {
@@ -60,12 +61,6 @@ std::optional<int> Buttons(std::string_view word) {
   if (word == "middle") return kMiddle;
   if (word == "both") return kLeft | kRight;
   return std::nullopt;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower;
-  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower;
 }
 
 // One action line as its verb's parser sees it, and where its actions go.
@@ -191,7 +186,7 @@ std::string ParseKey(const Line& line) {
     line.Add(ScriptStep::kKey).key = *key;
     return "";
   }
-  const std::string lower = Lower(name);
+  const std::string lower = AsciiLowerCase(name);
   for (const WindowKey& window_key : kWindowKeys) {
     if (window_key.name == lower) {
       line.Add(window_key.step);
@@ -267,8 +262,8 @@ std::string ParseAction(std::string_view text, std::vector<ScriptAction>& action
   size_t verb_end = 0;
   while (verb_end < text.size() && !IsBlank(text[verb_end])) ++verb_end;
   const std::string_view verb = text.substr(0, verb_end);
-  const auto *const found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
-                                  [verb](const Verb& v) { return v.name == verb; });
+  const auto* const found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                         [verb](const Verb& v) { return v.name == verb; });
   if (found == std::end(kVerbs)) return "unknown action '" + std::string(verb) + "'";
   if (found->pointer && nomouse) return "a script with nomouse has no pointer to move or press";
   const std::string_view rest = text.substr(verb_end);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/codecs/png_writer.h"
+#include "platform/dos/ascii.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/link_rule.h"
 #include "platform/pc/machine.h"
@@ -13,11 +14,7 @@ namespace {
 
 bool EndsWithPng(std::string_view name) {
   if (name.size() <= 4) return false;
-  std::string lower;
-  for (char c : name.substr(name.size() - 4)) {
-    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return lower == ".png";
+  return AsciiLowerCase(name.substr(name.size() - 4)) == ".png";
 }
 
 std::string Describe(const ScriptAction& action) {

@@ -4,8 +4,6 @@
 
 namespace px {
 
-std::string UpperCase(std::string_view text) { return UpperFrom(text, 1); }
-
 std::string UpperFrom(std::string_view text, int start) {
   std::string result(text);
   for (size_t i = start < 1 ? 0 : static_cast<size_t>(start - 1); i < result.size(); ++i) {

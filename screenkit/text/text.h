@@ -10,9 +10,8 @@ namespace px {
 
 constexpr size_t kMaxText = 255;
 
-// A copy in which only a to z change, to A to Z.
-std::string UpperCase(std::string_view text);
-// As UpperCase, from position start (counted from 1) to the end.
+// A copy in which only a to z change, to A to Z, from position start
+// (counted from 1) to the end.
 std::string UpperFrom(std::string_view text, int start);
 // Removes ch by mode, a letter of any case: L leading, R trailing, B both,
 // A everywhere; any other mode returns the text unchanged.

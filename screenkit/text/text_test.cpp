@@ -5,14 +5,6 @@
 namespace px {
 namespace {
 
-TEST(UpperCase, ChangesOnlyAsciiLowerCaseLetters) {
-  EXPECT_EQ(UpperCase("abz{"), "ABZ{");
-  EXPECT_EQ(UpperCase("icon1.icn"), "ICON1.ICN");
-  EXPECT_EQ(UpperCase("\xe4\x84`@"),
-            "\xe4\x84`@");  // bytes beyond 7 bits, and the neighbours of a..z
-  EXPECT_EQ(UpperCase(""), "");
-}
-
 TEST(UpperFrom, LeavesThePrefixAlone) {
   EXPECT_EQ(UpperFrom("abcdef", 1), "ABCDEF");
   EXPECT_EQ(UpperFrom("abcdef", 3), "abCDEF");
