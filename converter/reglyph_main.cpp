@@ -12,16 +12,17 @@
 #include "platform/dos/temp_files.h"
 #include "platform/pc/host_display.h"
 #include "platform/pc/suite_version.h"
+#include "screenkit/text/text.h"
 
 namespace {
 
-constexpr std::string_view kHelp[] = {
+constexpr std::string_view kHelpHead[] = {
     "Usage: reglyph [--adapter=NAME] [--] FILE-OR-PATTERN...",
     "Converts ICS icon sources into ICN images drawn in the best mode of the",
     "emulated PC's graphics adapter; each ICN file is written in the current",
     "directory. A name may hold the DOS wildcards * and ?.",
-    "  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga (the",
-    "                  default), pc3270",
+};
+constexpr std::string_view kHelpTail[] = {
     "  --              every later argument is a name",
     "  --help          this text",
     "  --version       the version of the suite",
@@ -37,7 +38,13 @@ int main(int argc, char** argv) {
   px::InstallInterruptHandlers();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
-    for (std::string_view line : kHelp) std::cout << line << '\n';
+    for (std::string_view line : kHelpHead) std::cout << line << '\n';
+    const px::ReglyphCommandLine defaults;
+    for (const std::string& line :
+         px::HelpEntry("  --adapter=NAME  ", px::AdapterNames(", ", defaults.adapter))) {
+      std::cout << line << '\n';
+    }
+    for (std::string_view line : kHelpTail) std::cout << line << '\n';
     return px::FinishStandardOutput("reglyph", 0);
   }
   if (args.size() == 1 && args[0] == "--version") {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "screenkit/text/text.h"
+
 namespace px {
 namespace {
 
@@ -81,21 +83,27 @@ EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args
   return result;
 }
 
-std::vector<std::string_view> EditorUsage() {
-  return {
+std::vector<std::string> EditorUsage() {
+  std::vector<std::string> lines = {
       "Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]",
       "PIXELLARY, the icon editor: paint icons of up to 50 x 50 cells with the",
       "mouse and save them as ICS sources and ICN device images.",
-      "  --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,",
-      "                  ega64, egamono, herc, att400, vga (the default), pc3270",
-      "  --recover       start with the icon a run that did not quit left unsaved",
-      "  FILE.ICS        start with that icon, in its directory, as Load would",
-      "  --help          this text",
-      "  --version       the version of the suite",
-      "Without a mouse (no display) the editor ends with exit code 1.",
-      "pixellary-play [--adapter=NAME] [--recover] SCRIPT replays a script of",
-      "pointer and key actions in the editor; see pixellary-play --help.",
   };
+  const std::vector<std::string> adapter =
+      HelpEntry("  --adapter=NAME  ", "the graphics adapter of the emulated PC: " +
+                                          AdapterNames(", ", EditorCommandLine{}.adapter));
+  lines.insert(lines.end(), adapter.begin(), adapter.end());
+  lines.insert(lines.end(),
+               {
+                   "  --recover       start with the icon a run that did not quit left unsaved",
+                   "  FILE.ICS        start with that icon, in its directory, as Load would",
+                   "  --help          this text",
+                   "  --version       the version of the suite",
+                   "Without a mouse (no display) the editor ends with exit code 1.",
+                   "pixellary-play [--adapter=NAME] [--recover] SCRIPT replays a script of",
+                   "pointer and key actions in the editor; see pixellary-play --help.",
+               });
+  return lines;
 }
 
 std::vector<std::string> PlayUsage() {

@@ -26,7 +26,7 @@ EditorCommandLine ParseEditorCommandLine(const std::vector<std::string_view>& ar
 EditorCommandLine ParsePlayCommandLine(const std::vector<std::string_view>& args);
 
 // Usage texts, one line an element.
-std::vector<std::string_view> EditorUsage();
+std::vector<std::string> EditorUsage();
 std::vector<std::string> PlayUsage();
 
 // Exit codes of pixellary-play besides the editor's own (0 after Quit, 1 when

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "screenkit/text/text.h"
+
 namespace px {
 namespace {
 
@@ -37,7 +39,7 @@ constexpr OptionEntry kOptions[] = {
     {"icn", Option::kIcn, false, false, false, true},
 };
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpHead =
     "Usage: pxpng export [--scale=N] [--adapter=NAME] [--out=DIR] FILE...\n"
     "       pxpng sheet  [--columns=N] [--scale=N] [--labels] [--adapter=NAME] --out=SHEET.png "
     "FILE...\n"
@@ -57,10 +59,8 @@ constexpr std::string_view kHelp =
     "           128): the icon, or a small sheet of a library's first members\n"
     "\n"
     "  --scale=N         enlarge by N (1 to 32) whole pixels; import: undo an\n"
-    "                    enlargement by N, or find it (auto, the default)\n"
-    "  --adapter=NAME    export, sheet: read 4-colour ICN blocks as made on NAME;\n"
-    "                    import: the adapter of the ICN file (default vga); NAME is\n"
-    "                    cga, mcga, ega, ega64, egamono, herc, att400, vga or pc3270\n"
+    "                    enlargement by N, or find it (auto, the default)\n";
+constexpr std::string_view kHelpTail =
     "  --out=DIR         where the files go (default: the current directory);\n"
     "                    sheet: the sheet's file\n"
     "  --columns=N       icons in a row of the sheet (default 8)\n"
@@ -122,8 +122,7 @@ bool Apply(PngOptions& line, Option option, std::string_view value) {
     case Option::kAdapter: {
       const std::optional<Adapter> adapter = AdapterFromName(value);
       if (!adapter) {
-        line.error = "unknown adapter \"" + shown +
-                     "\" (choose cga, mcga, ega, ega64, egamono, herc, att400, vga or pc3270)";
+        line.error = "unknown adapter \"" + shown + "\" (choose " + AdapterNames(" or ") + ")";
         return false;
       }
       line.adapter = adapter;
@@ -249,7 +248,20 @@ void CheckWhole(PngOptions& line) {
 
 }  // namespace
 
-std::string_view PngHelpText() { return kHelp; }
+std::string_view PngHelpText() {
+  static const std::string help = [] {
+    std::string text(kHelpHead);
+    for (const std::string& line : HelpEntry("  --adapter=NAME    ",
+                                             "export, sheet: read 4-colour ICN blocks as made on "
+                                             "NAME; import: the adapter of the ICN file (default "
+                                             "vga); NAME is " +
+                                                 AdapterNames(" or "))) {
+      text += line + "\n";
+    }
+    return text + std::string(kHelpTail);
+  }();
+  return help;
+}
 
 PngOptions ParsePngCommandLine(std::span<const std::string_view> args) {
   PngOptions line;

@@ -111,11 +111,12 @@ std::optional<Adapter> AdapterFromName(std::string_view name) {
 
 std::string_view AdapterName(Adapter adapter) { return EntryOf(adapter).name; }
 
-std::string AdapterNames(std::string_view last_separator) {
+std::string AdapterNames(std::string_view last_separator, std::optional<Adapter> default_adapter) {
   std::string names;
   for (const auto& entry : kAdapters) {
     if (!names.empty()) names += &entry == std::end(kAdapters) - 1 ? last_separator : ", ";
     names += entry.name;
+    if (entry.adapter == default_adapter) names += " (the default)";
   }
   return names;
 }

@@ -70,8 +70,10 @@ enum class Adapter { kCga, kMcga, kEga, kEga64, kEgaMono, kHerc, kAtt400, kVga, 
 std::optional<Adapter> AdapterFromName(std::string_view name);
 std::string_view AdapterName(Adapter adapter);
 // Every adapter's name in that order, joined by ", " and last_separator
-// before the last: "cga, mcga, ..., vga, pc3270".
-std::string AdapterNames(std::string_view last_separator = ", ");
+// before the last: "cga, mcga, ..., vga, pc3270"; " (the default)" after the
+// default one's, when given.
+std::string AdapterNames(std::string_view last_separator = ", ",
+                         std::optional<Adapter> default_adapter = std::nullopt);
 
 // Whether the adapter's real twin could show that driver's mode.
 bool AdapterShows(Adapter adapter, int driver, int mode);

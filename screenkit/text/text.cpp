@@ -38,4 +38,25 @@ std::string StripChar(std::string_view text, char mode, char ch) {
 
 std::string IntToText(int32_t n) { return std::to_string(n); }
 
+std::vector<std::string> HelpEntry(std::string_view head, std::string_view text) {
+  std::vector<std::string> lines{std::string(head)};
+  bool first_word = true;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!first_word && lines.back().size() + 1 + word.size() > kHelpWidth) {
+      lines.emplace_back(head.size(), ' ');
+      first_word = true;
+    }
+    if (!first_word) lines.back() += ' ';
+    lines.back() += word;
+    first_word = false;
+  }
+  return lines;
+}
+
 }  // namespace px

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text routines on short texts (at most 255 characters, as the length-prefixed
 // strings of the suite), shared by the three programs.
@@ -18,5 +19,10 @@ std::string UpperFrom(std::string_view text, int start);
 std::string StripChar(std::string_view text, char mode, char ch);
 // Decimal digits, a leading minus sign when negative.
 std::string IntToText(int32_t n);
+
+// A help text's entry: head, then the words of text in lines of at most
+// kHelpWidth characters, each line after the first indented as deep as head.
+constexpr size_t kHelpWidth = 79;
+std::vector<std::string> HelpEntry(std::string_view head, std::string_view text);
 
 }  // namespace px
