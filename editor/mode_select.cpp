@@ -1,34 +1,54 @@
 #include "editor/mode_select.h"
 
 #include <array>
-#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/editor.h"
+#include "platform/pc/graphics_modes.h"
 
 namespace px {
 namespace {
 
 constexpr int kMargin = 10;
 
-// A line of the drivers list: the driver, and either its one mode or the
-// list to choose a mode from (mode number = item number + offset).
+// A line of the drivers list: the driver, and the list to choose its mode
+// from when it has more than one.
 struct DriverChoice {
   std::string_view name;
   int16_t driver;
-  int16_t fixed_mode;
   PickList ModeLists::*modes;
-  int mode_offset;
 };
 
 const std::array<DriverChoice, 6> kDrivers = {{
-    {"CGA", kCGA, kCGAHi, nullptr, 0},
-    {"MCGA", kMCGA, 0, &ModeLists::mcga, 3},
-    {"EGA", kEGA, 0, &ModeLists::ega, -1},
-    {"EGA64", kEGA64, 0, &ModeLists::ega64, -1},
-    {"Hercules", kHercMono, kHercMonoHi, nullptr, 0},
-    {"VGA", kVGA, 0, &ModeLists::vga, -1},
+    {"CGA", kCGA, nullptr},
+    {"MCGA", kMCGA, &ModeLists::mcga},
+    {"EGA", kEGA, &ModeLists::ega},
+    {"EGA64", kEGA64, &ModeLists::ega64},
+    {"Hercules", kHercMono, nullptr},
+    {"VGA", kVGA, &ModeLists::vga},
 }};
+
+// The editor's screen needs 640 columns: the driver's modes at least that
+// wide, in mode order, are its choices.
+std::vector<const ModeInfo*> EditorModes(int driver) {
+  std::vector<const ModeInfo*> modes;
+  for (int mode = 0; mode < 16; ++mode) {
+    const ModeInfo* info = FindMode(driver, mode);
+    if (info != nullptr && info->width >= 640) modes.push_back(info);
+  }
+  return modes;
+}
+
+// "640 X 350 16 Colors"; a two-colour mode by its resolution, the driver's
+// highest "Hi Res", the others "Med Res".
+std::string ModeLabel(const ModeInfo& mode, bool highest) {
+  std::string label = std::to_string(mode.width) + " X " + std::to_string(mode.height) + " ";
+  if (mode.colors == 2) return label + (highest ? "Hi Res" : "Med Res");
+  if (mode.colors < 10) label += ' ';
+  return label + std::to_string(mode.colors) + " Colors";
+}
 
 // Where and in which colour the lists are drawn.
 struct ListPlace {
@@ -38,26 +58,30 @@ struct ListPlace {
 };
 
 void BuildList(const ListPlace& place, PickList& list, std::string_view title,
-               std::initializer_list<std::string_view> items) {
+               const std::vector<std::string>& items) {
   const Graph& graph = place.graph;
   const int fg = place.fg;
   list.Init(place.layer, title, graph.GetMaxX() / 2 - 150, graph.GetMaxY() / 2 - 50, 0, fg,
             kMargin);
-  for (std::string_view item : items) list.AddItem(item, 0, fg);
+  for (const std::string& item : items) list.AddItem(item, 0, fg);
 }
 
 }  // namespace
 
 void BuildModeLists(ModeLists& lists, PickListLayer& layer, const Graph& graph, int foreground) {
   const ListPlace place{layer, graph, foreground};
-  BuildList(place, lists.drivers, "Graphics Drivers",
-            {kDrivers[0].name, kDrivers[1].name, kDrivers[2].name, kDrivers[3].name,
-             kDrivers[4].name, kDrivers[5].name});
-  BuildList(place, lists.mcga, "MCGA Modes", {"640 X 200 Med Res", "640 X 480 Hi Res"});
-  BuildList(place, lists.ega, "EGA Modes", {"640 X 200 16 Colors", "640 X 350 16 Colors"});
-  BuildList(place, lists.ega64, "EGA64 Modes", {"640 X 200 16 Colors", "640 X 350  4 Colors"});
-  BuildList(place, lists.vga, "VGA Modes",
-            {"640 X 200 16 Colors", "640 X 350 16 Colors", "640 X 480 16 Colors"});
+  std::vector<std::string> names;
+  names.reserve(kDrivers.size());
+  for (const DriverChoice& choice : kDrivers) names.emplace_back(choice.name);
+  BuildList(place, lists.drivers, "Graphics Drivers", names);
+  for (const DriverChoice& choice : kDrivers) {
+    if (choice.modes == nullptr) continue;
+    const std::vector<const ModeInfo*> modes = EditorModes(choice.driver);
+    std::vector<std::string> labels;
+    labels.reserve(modes.size());
+    for (const ModeInfo* mode : modes) labels.push_back(ModeLabel(*mode, mode == modes.back()));
+    BuildList(place, lists.*choice.modes, std::string(choice.name) + " Modes", labels);
+  }
 }
 
 void FreeModeLists(ModeLists& lists) {
@@ -71,11 +95,12 @@ void SelectGraphicsMode(Editor& editor) {
   if (pick < 1 || pick > static_cast<int>(kDrivers.size())) return;
   const DriverChoice& choice = kDrivers[static_cast<size_t>(pick - 1)];
   int driver = choice.driver;
-  int mode = choice.fixed_mode;
+  const std::vector<const ModeInfo*> modes = EditorModes(driver);
+  int mode = modes.front()->mode;
   if (choice.modes != nullptr) {
     const int item = (editor.mode_lists.*choice.modes).Run();
     if (item == 0) return;
-    mode = item + choice.mode_offset;
+    mode = modes[static_cast<size_t>(item - 1)]->mode;
   }
 
   Graph& graph = editor.graph;

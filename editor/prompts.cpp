@@ -3,14 +3,16 @@
 #include <vector>
 
 #include "platform/dos/ascii.h"
+#include "platform/pc/bios_keys.h"
 #include "screenkit/text/text.h"
 
 namespace px {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kBackspace = 8;
+// The characters of the keys that end or change the line.
+constexpr uint8_t kEnter = bios::kEnter.character;
+constexpr uint8_t kEsc = bios::kEsc.character;
+constexpr uint8_t kBackspace = bios::kBackspace.character;
 
 // Saves the screen of a rectangle into a block of its ImageSize.
 std::vector<uint8_t> SaveRect(Graph& graph, int x1, int y1, int x2, int y2) {

@@ -1,5 +1,6 @@
 #include "pxpng/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "screenkit/text/text.h"
@@ -22,22 +23,39 @@ enum class Option {
 struct OptionEntry {
   std::string_view name;
   Option option;
-  bool takes_value;
+  std::string_view value;  // what the help calls the value; empty: it takes none
   // The commands that take it: export, sheet, import.
   bool on_export, on_sheet, on_import;
+  // The help: "\n" starts a new line; an entry that names adapters ends in
+  // their names.
+  std::string_view help;
+  bool names_adapters = false;
 };
 
 constexpr OptionEntry kOptions[] = {
-    {"scale", Option::kScale, true, true, true, true},
-    {"adapter", Option::kAdapter, true, true, true, true},
-    {"out", Option::kOut, true, true, true, true},
-    {"columns", Option::kColumns, true, false, true, false},
-    {"labels", Option::kLabels, false, false, true, false},
-    {"name", Option::kName, true, false, false, true},
-    {"description", Option::kDescription, true, false, false, true},
-    {"nearest", Option::kNearest, false, false, false, true},
-    {"icn", Option::kIcn, false, false, false, true},
+    {"scale", Option::kScale, "N", true, true, true,
+     "enlarge by N (1 to 32) whole pixels; import: undo an enlargement by N, or find it (auto, "
+     "the default)"},
+    {"adapter", Option::kAdapter, "NAME", true, true, true,
+     "export, sheet: read 4-colour ICN blocks as made on NAME; import: the adapter of the ICN "
+     "file (default vga); NAME is",
+     true},
+    {"out", Option::kOut, "DIR", true, true, true,
+     "where the files go (default: the current directory);\nsheet: the sheet's file"},
+    {"columns", Option::kColumns, "N", false, true, false,
+     "icons in a row of the sheet (default 8)"},
+    {"labels", Option::kLabels, "", false, true, false, "each icon's name under it on the sheet"},
+    {"name", Option::kName, "NAME", false, false, true,
+     "the icon's name, at most 8 characters (default: the\nPNG's own name)"},
+    {"description", Option::kDescription, "TEXT", false, false, true,
+     "at most 25 characters (default: the PNG's Description)"},
+    {"nearest", Option::kNearest, "", false, false, true,
+     "map other colours to the nearest of the 16 colours"},
+    {"icn", Option::kIcn, "", false, false, true, "also write NAME.ICN, as reglyph makes it"},
 };
+
+// The column the options' help starts in.
+constexpr size_t kHelpColumn = 20;
 
 constexpr std::string_view kHelpHead =
     "Usage: pxpng export [--scale=N] [--adapter=NAME] [--out=DIR] FILE...\n"
@@ -57,21 +75,22 @@ constexpr std::string_view kHelpHead =
     "  import   each PNG becomes NAME.ICS (and NAME.ICN with --icn) in DIR\n"
     "  thumbnail  the file manager's picture of FILE, within N pixels (default\n"
     "           128): the icon, or a small sheet of a library's first members\n"
-    "\n"
-    "  --scale=N         enlarge by N (1 to 32) whole pixels; import: undo an\n"
-    "                    enlargement by N, or find it (auto, the default)\n";
+    "\n";
 constexpr std::string_view kHelpTail =
-    "  --out=DIR         where the files go (default: the current directory);\n"
-    "                    sheet: the sheet's file\n"
-    "  --columns=N       icons in a row of the sheet (default 8)\n"
-    "  --labels          each icon's name under it on the sheet\n"
-    "  --name=NAME       the icon's name, at most 8 characters (default: the\n"
-    "                    PNG's own name)\n"
-    "  --description=TEXT  at most 25 characters (default: the PNG's Description)\n"
-    "  --nearest         map other colours to the nearest of the 16 colours\n"
-    "  --icn             also write NAME.ICN, as reglyph makes it\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be done, 2 a wrong command line.\n";
+
+// "  --name=VALUE" and the help beside it, from kHelpColumn on.
+std::string OptionHelp(const OptionEntry& entry) {
+  std::string head = "  --" + std::string(entry.name);
+  if (!entry.value.empty()) head += "=" + std::string(entry.value);
+  head.resize(std::max(head.size() + 2, kHelpColumn), ' ');
+  std::string text(entry.help);
+  if (entry.names_adapters) text += " " + AdapterNames(" or ");
+  std::string lines;
+  for (const std::string& line : HelpEntry(head, text)) lines += line + "\n";
+  return lines;
+}
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -217,7 +236,7 @@ bool TakeOption(std::span<const std::string_view> args, size_t& i, PngOptions& l
     return false;
   }
   std::string_view value;
-  if (entry->takes_value) {
+  if (!entry->value.empty()) {
     if (equals != std::string_view::npos) {
       value = body.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -251,13 +270,7 @@ void CheckWhole(PngOptions& line) {
 std::string_view PngHelpText() {
   static const std::string help = [] {
     std::string text(kHelpHead);
-    for (const std::string& line : HelpEntry("  --adapter=NAME    ",
-                                             "export, sheet: read 4-colour ICN blocks as made on "
-                                             "NAME; import: the adapter of the ICN file (default "
-                                             "vga); NAME is " +
-                                                 AdapterNames(" or "))) {
-      text += line + "\n";
-    }
+    for (const OptionEntry& entry : kOptions) text += OptionHelp(entry);
     return text + std::string(kHelpTail);
   }();
   return help;

@@ -43,18 +43,24 @@ std::vector<std::string> HelpEntry(std::string_view head, std::string_view text)
   bool first_word = true;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find(' ', start);
+    size_t end = text.find_first_of(" \n", start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view word = text.substr(start, end - start);
+    const bool breaks = end < text.size() && text[end] == '\n';
     start = end + 1;
-    if (word.empty()) continue;
-    if (!first_word && lines.back().size() + 1 + word.size() > kHelpWidth) {
+    if (!word.empty() && !first_word && lines.back().size() + 1 + word.size() > kHelpWidth) {
       lines.emplace_back(head.size(), ' ');
       first_word = true;
     }
-    if (!first_word) lines.back() += ' ';
-    lines.back() += word;
-    first_word = false;
+    if (!word.empty()) {
+      if (!first_word) lines.back() += ' ';
+      lines.back() += word;
+      first_word = false;
+    }
+    if (breaks) {
+      lines.emplace_back(head.size(), ' ');
+      first_word = true;
+    }
   }
   return lines;
 }

@@ -21,7 +21,8 @@ std::string StripChar(std::string_view text, char mode, char ch);
 std::string IntToText(int32_t n);
 
 // A help text's entry: head, then the words of text in lines of at most
-// kHelpWidth characters, each line after the first indented as deep as head.
+// kHelpWidth characters, each line after the first indented as deep as head;
+// a "\n" in text starts a new line.
 constexpr size_t kHelpWidth = 79;
 std::vector<std::string> HelpEntry(std::string_view head, std::string_view text);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace px {
 namespace {
 
@@ -35,6 +38,29 @@ TEST(IntToText, PlainDecimal) {
   EXPECT_EQ(IntToText(1406), "1406");
   EXPECT_EQ(IntToText(2147483647), "2147483647");
   EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
+}
+
+TEST(HelpEntry, WrapsWordsUnderTheHeadAndBreaksAtNewLines) {
+  const std::string long_words(60, 'w');
+  struct Case {
+    std::string head;
+    std::string text;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"  -x  ", "one two", {"  -x  one two"}},
+      // A word that ends at kHelpWidth stays; one that would end past it goes
+      // to the next line.
+      {"  -x  ",
+       long_words + " 123456789012 next",
+       {"  -x  " + long_words + " 123456789012", "      next"}},
+      {"  -x  ", long_words + " 1234567890123", {"  -x  " + long_words, "      1234567890123"}},
+      {"  -x  ", "one\ntwo three", {"  -x  one", "      two three"}},
+      {"  -x  ", "", {"  -x  "}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HelpEntry(c.head, c.text), c.want) << c.text;
+  }
 }
 
 }  // namespace
