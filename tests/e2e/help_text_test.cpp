@@ -30,16 +30,11 @@ struct Case {
   std::string program;
   std::vector<std::string> args;
   int exit_code;
-  std::string out;  // standard output; for a refusal only its start
+  std::string out;
   std::string err;
 };
 
-TEST_F(HelpText, EveryProgramsTextStaysAsWritten) {
-  const Case cases[] = {
-      {"pixellary",
-       {"--help"},
-       0,
-       DosLines(R"(Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]
+constexpr char kPixellaryHelp[] = R"(Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]
 PIXELLARY, the icon editor: paint icons of up to 50 x 50 cells with the
 mouse and save them as ICS sources and ICN device images.
   --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,
@@ -51,12 +46,9 @@ mouse and save them as ICS sources and ICN device images.
 Without a mouse (no display) the editor ends with exit code 1.
 pixellary-play [--adapter=NAME] [--recover] SCRIPT replays a script of
 pointer and key actions in the editor; see pixellary-play --help.
-)"),
-       ""},
-      {"pixellary-play",
-       {"--help"},
-       0,
-       DosLines(R"(Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT
+)";
+
+constexpr char kPlayHelp[] = R"(Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT
 Runs PIXELLARY in the current directory with no window and replays SCRIPT,
 one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],
 key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png
@@ -69,8 +61,15 @@ Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot
 run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a
 script that cannot be read or does not parse, a shot that cannot be
 written, or a script that runs out before the editor quits.
-)"),
-       ""},
+)";
+
+constexpr char kAdapterNames[] = "cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270";
+
+TEST_F(HelpText, EveryProgramsTextStaysAsWritten) {
+  const std::string unknown = R"(unknown adapter "foo" ()" + std::string(kAdapterNames) + ")\n";
+  const Case cases[] = {
+      {"pixellary", {"--help"}, 0, DosLines(kPixellaryHelp), ""},
+      {"pixellary-play", {"--help"}, 0, DosLines(kPlayHelp), ""},
       {"reglyph",
        {"--help"},
        0,
@@ -127,45 +126,12 @@ Icons to PNG and back. A FILE is an ICS file, an ICN file or an icon library
 Exit status: 0 done, 1 a file could not be done, 2 a wrong command line.
 )",
        ""},
-      {"pixellary",
-       {"--adapter=foo"},
-       1,
-       "",
-       DosLines(
-           R"(pixellary: unknown adapter "foo" (cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270)
-Usage: pixellary [--adapter=NAME] [--recover | FILE.ICS]
-PIXELLARY, the icon editor: paint icons of up to 50 x 50 cells with the
-mouse and save them as ICS sources and ICN device images.
-  --adapter=NAME  the graphics adapter of the emulated PC: cga, mcga, ega,
-                  ega64, egamono, herc, att400, vga (the default), pc3270
-  --recover       start with the icon a run that did not quit left unsaved
-  FILE.ICS        start with that icon, in its directory, as Load would
-  --help          this text
-  --version       the version of the suite
-Without a mouse (no display) the editor ends with exit code 1.
-pixellary-play [--adapter=NAME] [--recover] SCRIPT replays a script of
-pointer and key actions in the editor; see pixellary-play --help.
-)")},
+      {"pixellary", {"--adapter=foo"}, 1, "", DosLines("pixellary: " + unknown + kPixellaryHelp)},
       {"pixellary-play",
        {"--adapter=foo"},
        2,
        "",
-       DosLines(
-           R"(pixellary-play: unknown adapter "foo" (cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270)
-Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT
-Runs PIXELLARY in the current directory with no window and replays SCRIPT,
-one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],
-key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png
-(an indexed PNG of the screen), and nomouse on the first line.
-  --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270
-  --recover       start with the icon a run that did not quit left unsaved
-  --help          this text
-  --version       the version of the suite
-Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot
-run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a
-script that cannot be read or does not parse, a shot that cannot be
-written, or a script that runs out before the editor quits.
-)")},
+       DosLines("pixellary-play: " + unknown + kPlayHelp)},
       {"reglyph",
        {"--adapter=foo"},
        1,
@@ -183,7 +149,7 @@ Try 'pxpng --help'.
   for (const Case& c : cases) {
     const auto run = RunProgram(c.program, c.args);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.program << " " << c.args[0];
-    EXPECT_TRUE(run.out.starts_with(c.out)) << c.program << ":\n" << run.out;
+    EXPECT_EQ(run.out, c.out) << c.program;
     EXPECT_EQ(run.err, c.err) << c.program;
   }
 }
