@@ -46,6 +46,7 @@ for n in 50 500 5000; do
 done
 bench_ics_files 5000 "$memory/ics"
 mkdir "$memory/ours" "$memory/libpng"
+# shellcheck disable=SC2034 # read by the commands bench_run evaluates
 exports=$(cd "$memory" && printf '%s ' ics/*.ICS)
 bench_case "export 5000" "$memory" 'rm -f ours/*.png' "$pxpng export --out=ours \$exports"
 bench_case "libpng 5000" "$memory" 'rm -f libpng/*.png' "$work/png_export_limit libpng \$exports"
