@@ -43,6 +43,46 @@ DosResult WriteMember(FileBatch& batch, PendingFile* file, const std::string& na
 // Puts the batch's files in place: the failure of one is reported as its close.
 DosResult CommitBatch(FileBatch& batch) { return batch.Commit(); }
 
+// One run over the library.
+struct Extraction {
+  Console& console;
+  LibraryReader& library;
+  const RequestedNames& requested;
+  std::vector<ExtractedMember>* extracted;
+  FileBatch batch;
+  LibraryMember member;
+  std::vector<uint8_t> image;
+  bool refused = false;  // a file at another user's link
+};
+
+// The next member: passed over, refused, or begun in the batch and written.
+DosResult ExtractNext(Extraction& run) {
+  if (DosResult status = run.library.NextMember(&run.member); !status.ok()) return status;
+  const std::string name = run.member.name();
+  if (!run.requested.Contains(name)) return run.library.SkipImage();
+  if (const char* refusal = Refusal(name, run.batch, run.library)) {
+    run.console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
+    return run.library.SkipImage();
+  }
+  if (DosResult status = run.library.ReadImage(&run.image); !status.ok()) return status;
+  PendingFile* file = nullptr;
+  DosResult begun = run.batch.Begin(name, &file);
+  if (begun.error() == kDosForeignLink) {
+    run.console.Line(ForeignLinkLine(run.console.Shown(name)));
+    run.refused = true;
+    return DosResult::Done();
+  }
+  run.console.Text("Extracting " + run.console.Shown(name) + " . . .");
+  run.console.Return();
+  if (!begun.ok()) return begun;
+  if (DosResult status = WriteMember(run.batch, file, name, run.member, run.image); !status.ok()) {
+    return status;
+  }
+  run.console.Line();
+  if (run.extracted != nullptr) run.extracted->push_back({run.member.index, name});
+  return DosResult::Done();
+}
+
 }  // namespace
 
 CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
@@ -57,52 +97,24 @@ CommandResult ExtractIcons(Console& console, const VaultCommandLine& command,
     if (status.error() == kDosForeignLink) return RefuseForeignLink(console, command.library);
     return CommandResult::Failed(status);
   }
-  bool refused = false;  // a file at another user's link
   const RequestedNames requested(command.icons);
-  FileBatch batch;
-  // Files already written stay when a later step fails: the batch goes in
-  // place first, and a failure of its own is the one reported.
-  auto stop = [&](const DosResult& status) {
-    DosResult committed = CommitBatch(batch);
-    return CommandResult::Failed(committed.ok() ? status : committed);
-  };
-  LibraryMember member;
-  std::vector<uint8_t> image;
+  Extraction run{console, library, requested, extracted, {}, {}, {}};
   while (!library.AtEnd()) {
-    if (DosResult status = library.NextMember(&member); !status.ok()) return stop(status);
-    std::string name = member.name();
-    if (!requested.Contains(name)) {
-      if (DosResult status = library.SkipImage(); !status.ok()) return stop(status);
-      continue;
+    if (DosResult status = ExtractNext(run); !status.ok()) {
+      // Files already written stay when a later step fails: the batch goes in
+      // place first, and a failure of its own is the one reported.
+      DosResult committed = CommitBatch(run.batch);
+      return CommandResult::Failed(committed.ok() ? status : committed);
     }
-    if (const char* refusal = Refusal(name, batch, library)) {
-      console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
-      if (DosResult status = library.SkipImage(); !status.ok()) return stop(status);
-      continue;
-    }
-    if (DosResult status = library.ReadImage(&image); !status.ok()) return stop(status);
-    PendingFile* file = nullptr;
-    const DosResult begun = batch.Begin(name, &file);
-    if (begun.error() == kDosForeignLink) {
-      console.Line(ForeignLinkLine(console.Shown(name)));
-      refused = true;
-      continue;
-    }
-    console.Text("Extracting " + console.Shown(name) + " . . .");
-    console.Return();
-    if (!begun.ok()) return stop(begun);
-    if (DosResult status = WriteMember(batch, file, name, member, image); !status.ok()) {
-      return stop(status);
-    }
-    console.Line();
-    if (extracted != nullptr) extracted->push_back({member.index, name});
-    if (batch.size() >= kFilesPerBatch) {
-      if (DosResult status = CommitBatch(batch); !status.ok()) return CommandResult::Failed(status);
+    if (run.batch.size() >= kFilesPerBatch) {
+      if (DosResult status = CommitBatch(run.batch); !status.ok()) {
+        return CommandResult::Failed(status);
+      }
     }
   }
-  if (DosResult status = CommitBatch(batch); !status.ok()) return CommandResult::Failed(status);
+  if (DosResult status = CommitBatch(run.batch); !status.ok()) return CommandResult::Failed(status);
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
-  return refused ? CommandResult::SomeRefused() : CommandResult::Done();
+  return run.refused ? CommandResult::SomeRefused() : CommandResult::Done();
 }
 
 CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& command) {
