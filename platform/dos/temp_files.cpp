@@ -36,7 +36,7 @@ void OnInterrupt(int signal_number) {
 
 bool AllDigits(std::string_view text) {
   if (text.empty() || text.size() > 18) return false;
-  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
