@@ -24,6 +24,6 @@ struct HostWindowSpec {
 };
 // As above; when no window can be opened, *why (when given) says why
 // ("DISPLAY is not set").
-std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string* why);
+std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& wanted, std::string* why);
 
 }  // namespace px

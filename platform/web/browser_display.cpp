@@ -220,11 +220,11 @@ class BrowserFiles final : public HostFiles {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string* /*why*/) {
+std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& wanted, std::string* /*why*/) {
   static BrowserFiles files;
   static ScopedHostFiles in_place(files);
   auto display = std::make_unique<BrowserDisplay>();
-  display->SetTitle(spec.title);
+  display->SetTitle(wanted.title);
   return display;
 }
 

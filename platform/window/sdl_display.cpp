@@ -525,7 +525,7 @@ std::unique_ptr<Display> OpenHostDisplay(std::string_view title) {
   return OpenHostDisplay(HostWindowSpec{title, {}}, nullptr);
 }
 
-std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string* why) {
+std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& wanted, std::string* why) {
   const auto none = [why](std::string reason) -> std::unique_ptr<Display> {
     if (why != nullptr) *why = std::move(reason);
     return std::make_unique<NullDisplay>();
@@ -548,8 +548,8 @@ std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string
   sdl::SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // SDL 2.26 reads the window's class from these variables when the video
   // starts; one the user set stays.
-  if (!spec.app_id.empty()) {
-    const std::string app_id(spec.app_id);
+  if (!wanted.app_id.empty()) {
+    const std::string app_id(wanted.app_id);
     setenv("SDL_VIDEO_X11_WMCLASS", app_id.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.c_str(), 0);
   }
@@ -559,7 +559,7 @@ std::unique_ptr<Display> OpenHostDisplay(const HostWindowSpec& spec, std::string
     sdl::Quit();
     return none("SDL's video driver is \"" + std::string(driver) + "\", which shows nothing");
   }
-  const std::string name(spec.title);
+  const std::string name(wanted.title);
   // Hidden until the first poll, where it takes its final size (Fit); made
   // at the size that fits the primary display's usable area, frame not yet
   // counted, so a window manager that adds none leaves it as it is.
