@@ -151,11 +151,8 @@ class BrowserDisplay final : public Display {
   // frame. Returns whether the screen or the pointer changed.
   bool Refresh(Machine& machine) {
     Screen& screen = machine.screen();
-    PointerView pointer = ViewOf(machine.pointer());
-    pointer.visible = pointer.visible && inside_;
-    const bool changed = screen.version() != screen_version_ || !(pointer == pointer_);
-    screen_version_ = screen.version();
-    pointer_ = pointer;
+    const bool changed = seen_.Note(screen, machine.pointer(), inside_);
+    const PointerView pointer = seen_.pointer();
     if (changed) picture_due_ = true;
     if (!picture_due_ || emscripten_get_now() - last_show_ms_ < kFrameMs) return changed;
     picture_due_ = false;
@@ -191,8 +188,7 @@ class BrowserDisplay final : public Display {
 
   Presenter presenter_;
   std::vector<uint8_t> rgba_;  // the canvas's picture
-  uint64_t screen_version_ = 0;
-  PointerView pointer_;
+  ShownState seen_;            // the screen and pointer as the last poll saw them
   bool picture_due_ = true;
   bool inside_ = false;  // the page's pointer is over the canvas
   double last_show_ms_ = -kFrameMs;

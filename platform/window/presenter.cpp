@@ -25,6 +25,15 @@ PointerView ViewOf(const PointerDevice& pointer) {
   return {pointer.x(), pointer.y(), pointer.visible()};
 }
 
+bool ShownState::Note(const Screen& screen, const PointerDevice& pointer, bool pointer_inside) {
+  PointerView view = ViewOf(pointer);
+  view.visible = view.visible && pointer_inside;
+  const bool changed = screen.version() != screen_version_ || !(view == pointer_);
+  screen_version_ = screen.version();
+  pointer_ = view;
+  return changed;
+}
+
 Presenter::Presenter(const PointerShape& shape) : shape_(shape) {
   picture_.assign(static_cast<size_t>(width_) * height_, kOpaque);
 }

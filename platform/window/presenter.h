@@ -36,6 +36,19 @@ struct PointerView {
 };
 PointerView ViewOf(const PointerDevice& pointer);
 
+// The screen and pointer as a host last saw them. Note takes the pointer as
+// it is to be drawn (hidden while outside the host's picture) and says whether
+// either changed since the note before.
+class ShownState {
+ public:
+  bool Note(const Screen& screen, const PointerDevice& pointer, bool pointer_inside);
+  const PointerView& pointer() const { return pointer_; }
+
+ private:
+  uint64_t screen_version_ = 0;
+  PointerView pointer_;
+};
+
 class Presenter {
  public:
   Presenter() : Presenter(DefaultArrow()) {}

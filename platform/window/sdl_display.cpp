@@ -345,11 +345,8 @@ class SdlDisplay final : public Display {
   // frame: the expansion, the upload and the presenting all wait for it.
   bool Refresh(Machine& machine) {
     Screen& screen = machine.screen();
-    PointerView pointer = ViewOf(machine.pointer());
-    pointer.visible = pointer.visible && inside_;
-    const bool changed = screen.version() != screen_version_ || !(pointer == pointer_);
-    screen_version_ = screen.version();
-    pointer_ = pointer;
+    const bool changed = seen_.Note(screen, machine.pointer(), inside_);
+    const PointerView pointer = seen_.pointer();
     if (changed) picture_due_ = true;
     if ((picture_due_ || present_due_) && sdl::GetTicks64() - last_present_ms_ >= kFrameMs) {
       bool updated = false;
@@ -485,8 +482,7 @@ class SdlDisplay final : public Display {
   int frame_w_ = 0, frame_h_ = 0;
   int scaled_w_ = 0, scaled_h_ = 0;
   Presenter presenter_;
-  uint64_t screen_version_ = 0;  // the screen and pointer as the last poll saw them
-  PointerView pointer_;
+  ShownState seen_;          // the screen and pointer as the last poll saw them
   bool picture_due_ = true;  // they changed since the picture was made
   bool present_due_ = true;  // the window needs the picture again
   uint64_t last_present_ms_ = 0;

@@ -455,12 +455,12 @@ TEST_F(PxpngTest, ExportRefusesAMemberNameThatLeavesTheDirectoryOrWasWrittenAlre
 }
 
 TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingIsWritten) {
-  std::filesystem::create_directories("in/work");
+  std::filesystem::create_directories("in/job");
   WriteBytes("in/A.ICS", IcsFile(3, 2, "A", Pattern));
   ASSERT_EQ(RunPxpng({"export", "--out=in", "in/A.ICS"}).exit_code, 0);
   const Bytes png = ReadBytes("in/A.png");
-  WriteBytes("in/work/a\\b.png", png);
-  WriteBytes("in/work/file", {'x'});
+  WriteBytes("in/job/a\\b.png", png);
+  WriteBytes("in/job/file", {'x'});
   // A 4 x 4 picture whose image data inflates to 64 MB more.
   Bytes raw = testing::PngScanlines(4, 4, 8, 3, false, [](int, int, int) { return uint16_t{1}; });
   raw.resize(raw.size() + (size_t{64} << 20), 0);
@@ -468,7 +468,7 @@ TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingI
   Bytes packed(size);
   compress2(packed.data(), &size, raw.data(), raw.size(), 9);
   packed.resize(size);
-  WriteBytes("in/work/bomb.png",
+  WriteBytes("in/job/bomb.png",
              testing::PngFile({testing::PngIhdr(4, 4, 8, 3), testing::PngPalette({0, 0xAA}),
                                testing::PngChunk("IDAT", packed)}));
   const std::string path_name =
@@ -497,7 +497,7 @@ TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingI
     return names;
   };
   const std::vector<std::string> before = listing(".");
-  std::filesystem::current_path("in/work");
+  std::filesystem::current_path("in/job");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
     const Outcome run = RunPxpng(c.args);
@@ -509,7 +509,7 @@ TEST_F(PxpngTest, NamesThatArePathsABombAndAnOutThatIsAFileAreRefusedAndNothingI
   }
   std::filesystem::current_path("../..");
   EXPECT_EQ(listing("."), before);
-  EXPECT_EQ(ReadBytes("in/work/file"), Bytes{'x'});
+  EXPECT_EQ(ReadBytes("in/job/file"), Bytes{'x'});
 }
 
 TEST_F(PxpngTest, HelpAndVersionOnStandardOutputAWrongLineRefusedWithCode2) {
