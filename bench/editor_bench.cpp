@@ -12,6 +12,7 @@
 #include "editor/edit_session.h"
 #include "editor/editor.h"
 #include "editor/prompts.h"
+#include "editor/screen_layout.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/program.h"
 #include "platform/pc/screen.h"
@@ -35,11 +36,12 @@ struct EditorOnVga {
   EditorOnVga()
       : machine(Adapter::kVga, std::make_unique<QuietDisplay>(), Console(out)),
         editor(machine, exit_chain) {
-    StartGraphics(editor);
-    ResetEditor(editor);
-    editor.mouse.SetMousePos(editor.graph.GetMaxX() / 2, editor.graph.GetMaxY() / 2);
-    DrawScreen(editor);
-    editor.mouse.ShowMouse();
+    StartGraphics(editor.screen);
+    ResetEditor(editor.screen, editor.grid, editor.icon);
+    Graph& graph = editor.screen.graph;
+    editor.screen.mouse.SetMousePos(graph.GetMaxX() / 2, graph.GetMaxY() / 2);
+    DrawScreen(editor.screen, editor.grid, editor.icon.document);
+    editor.screen.mouse.ShowMouse();
   }
 
   // The icon grown to 50 x 50 (cells of 7 x 5 pixels), every cell in use
@@ -52,7 +54,7 @@ struct EditorOnVga {
       }
     }
     icon.set_size(Icon::kMaxSize, Icon::kMaxSize);
-    editor.document.Restore(icon, editor.document.size_ratio());
+    editor.icon.document.Restore(icon, editor.icon.document.size_ratio());
   }
 
   std::ostringstream out;
@@ -78,7 +80,7 @@ BENCHMARK(RedrawCells50x50)->Unit(benchmark::kMicrosecond);
 void ShiftUp50x50(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
-  for (auto _ : state) vga.editor.document.ShiftUp();
+  for (auto _ : state) vga.editor.icon.document.ShiftUp();
   benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
 }
 BENCHMARK(ShiftUp50x50)->Unit(benchmark::kMicrosecond);
@@ -87,7 +89,7 @@ BENCHMARK(ShiftUp50x50)->Unit(benchmark::kMicrosecond);
 // four menu panels.
 void DrawWholeScreen(benchmark::State& state) {
   EditorOnVga vga;
-  for (auto _ : state) DrawScreen(vga.editor);
+  for (auto _ : state) DrawScreen(vga.editor.screen, vga.editor.grid, vga.editor.icon.document);
   benchmark::DoNotOptimize(vga.machine.screen().Get(1, 1));
 }
 BENCHMARK(DrawWholeScreen)->Unit(benchmark::kMicrosecond);
@@ -98,9 +100,9 @@ BENCHMARK(DrawWholeScreen)->Unit(benchmark::kMicrosecond);
 void PaintStrokeCell(benchmark::State& state) {
   EditorOnVga vga;
   IconGrid& grid = vga.editor.grid;
-  IconDocument& document = vga.editor.document;
+  IconDocument& document = vga.editor.icon.document;
   const Icon& icon = document.icon();
-  Mouse& mouse = vga.editor.mouse;
+  Mouse& mouse = vga.editor.screen.mouse;
   int step = 0;
   for (auto _ : state) {
     const int column = step % icon.width() + 1;
@@ -145,13 +147,13 @@ void UndoRedo50x50(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
   for (int i = 0; i < 100; ++i)
-    RunAsStep(vga.editor.session, vga.editor.document, [&vga] { vga.editor.document.ShiftUp(); });
+    RunAsStep(vga.editor.icon.session, vga.editor.icon.document, [&vga] { vga.editor.icon.document.ShiftUp(); });
   for (auto _ : state) {
-    UndoStep(vga.editor.session, vga.editor.document);
-    RedoStep(vga.editor.session, vga.editor.document);
+    UndoStep(vga.editor.icon.session, vga.editor.icon.document);
+    RedoStep(vga.editor.icon.session, vga.editor.icon.document);
   }
   benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
-  state.counters["history_bytes"] = static_cast<double>(vga.editor.session.history.state_bytes());
+  state.counters["history_bytes"] = static_cast<double>(vga.editor.icon.session.history.state_bytes());
 }
 BENCHMARK(UndoRedo50x50)->Unit(benchmark::kMicrosecond);
 
@@ -160,8 +162,8 @@ BENCHMARK(UndoRedo50x50)->Unit(benchmark::kMicrosecond);
 void StepBookkeeping(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
-  for (auto _ : state) RunAsStep(vga.editor.session, vga.editor.document, [] {});
-  benchmark::DoNotOptimize(vga.editor.session.version);
+  for (auto _ : state) RunAsStep(vga.editor.icon.session, vga.editor.icon.document, [] {});
+  benchmark::DoNotOptimize(vga.editor.icon.session.version);
 }
 BENCHMARK(StepBookkeeping);
 
@@ -169,8 +171,8 @@ BENCHMARK(StepBookkeeping);
 // copy looked after (no copy is kept here).
 void KeepUpIdle(benchmark::State& state) {
   EditorOnVga vga;
-  for (auto _ : state) KeepUp(vga.editor.session, vga.editor.document, vga.machine.display());
-  benchmark::DoNotOptimize(vga.editor.session.version);
+  for (auto _ : state) KeepUp(vga.editor.icon.session, vga.editor.icon.document, vga.machine.display());
+  benchmark::DoNotOptimize(vga.editor.icon.session.version);
 }
 BENCHMARK(KeepUpIdle);
 

@@ -66,7 +66,7 @@ TEST_F(DroppedFileTest, AnIcsFileOpensAsLoadWouldAndSaveWritesBesideIt) {
   EXPECT_EQ(run.icon().width(), 12);
   EXPECT_EQ(run.icon().height(), 9);
   EXPECT_EQ(run.icon().cells()[CellIndex(5, 5)], 2);
-  EXPECT_EQ(run.editor().document.name(), "OTHER");
+  EXPECT_EQ(run.document().name(), "OTHER");
   EXPECT_EQ(run.display().title(), "PIXELLARY - OTHER (~/sub)");
   EXPECT_EQ(std::filesystem::current_path(), dir_ / "sub");
   EXPECT_EQ(messages_.str(), "");
@@ -95,7 +95,7 @@ TEST_F(DroppedFileTest, APngBecomesTheIconUnsavedWithItsNameOffered) {
   for (int c = 1; c <= 3; ++c) {
     for (int r = 1; r <= 2; ++r) EXPECT_EQ(run.icon().cells()[CellIndex(c, r)], c + 3 * (r - 1));
   }
-  EXPECT_EQ(run.editor().document.name(), "mylogo");
+  EXPECT_EQ(run.document().name(), "mylogo");
   EXPECT_EQ(run.display().title(), "PIXELLARY - MYLOGO*");
   EXPECT_EQ(std::filesystem::current_path(), dir_) << "Save's folder stays";
 }

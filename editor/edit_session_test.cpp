@@ -126,7 +126,7 @@ TEST_F(EditSessionTest, AHundredStepsBack) {
   EXPECT_EQ(Differences(run.shot("back"), run.shot("first")), 0);
   EXPECT_EQ(Differences(run.shot("still"), run.shot("first")), 0) << "the oldest step is forgotten";
   EXPECT_EQ(run.icon().cell(2, 1), 1);
-  const UndoHistory<EditState>& history = run.editor().session.history;
+  const UndoHistory<EditState>& history = run.editor().icon.session.history;
   EXPECT_EQ(history.undo_steps(), 0u);
   EXPECT_EQ(history.redo_steps(), 100u);
   EXPECT_LE(history.state_bytes(), size_t{1} << 20) << "100 steps of 50 x 50 icons";
@@ -204,7 +204,7 @@ TEST_F(EditSessionTest, AnIconFileOnTheCommandLineOpensAsLoadWould) {
   ASSERT_TRUE(opened.ran_out()) << opened.exhausted().message;
   EXPECT_EQ(Differences(opened.shot("screen"), loaded.shot("screen")), 0);
   EXPECT_TRUE(opened.icon() == loaded.icon());
-  EXPECT_EQ(opened.editor().document.name(), "other");
+  EXPECT_EQ(opened.document().name(), "other");
   // Save writes into another folder than the one the editor started in.
   EXPECT_EQ(opened.display().title(), "PIXELLARY - OTHER (~/sub)");
 }
@@ -344,7 +344,7 @@ TEST_F(EditSessionTest, AStoredNameThatLeavesTheFolderIsDroppedAndTheIconStillRe
     ASSERT_TRUE(run.ran_out()) << row.stored;
     EXPECT_EQ(run.icon().cell(2, 3), 6) << row.stored;
     EXPECT_EQ(run.icon().width(), 5) << row.stored;
-    EXPECT_EQ(run.editor().document.name(), row.offered ? row.stored : "") << row.stored;
+    EXPECT_EQ(run.document().name(), row.offered ? row.stored : "") << row.stored;
     const std::vector<std::string> saved = {"ab.ICN", "ab.ICS", "state"};
     EXPECT_EQ(Listing(), row.offered ? saved : std::vector<std::string>{"state"}) << row.stored;
     for (const char* file : {"ab.ICN", "ab.ICS"}) std::filesystem::remove(file);

@@ -100,7 +100,7 @@ TEST(StartUpScreen, MatchesTheLayoutInEachMode) {
     EXPECT_EQ(s.Get(122 + c.cell_width, 6), fg);
 
     // The panels: the main menu at GetMaxY - 35, the columns at the right.
-    const MenuSystem& menu = run.editor().menu;
+    const MenuSystem& menu = run.editor().screen.menu;
     ASSERT_EQ(menu.count(), 4);
     EXPECT_FALSE(menu.hidden());
     struct PanelAt {
@@ -130,7 +130,7 @@ TEST(StartUpScreen, MatchesTheLayoutInEachMode) {
 TEST(ResetEditor, BuildsThePanelTable) {
   // 640 x 350, 16 colours: foreground 15.
   EditorRun run("", Adapter::kEga);
-  const MenuSystem& menu = run.editor().menu;
+  const MenuSystem& menu = run.editor().screen.menu;
   ASSERT_EQ(menu.count(), 4);
   struct PanelRow {
     int x, y, spacing;
@@ -182,7 +182,7 @@ TEST(ResetEditor, BuildsThePanelTable) {
 
 TEST(StartUpScreen, Ega350LineFigures) {
   EditorRun run("", Adapter::kEga);
-  const MenuSystem& menu = run.editor().menu;
+  const MenuSystem& menu = run.editor().screen.menu;
   EXPECT_EQ(menu.panel(1).item(1).y(), 314);
   EXPECT_EQ(menu.panel(2).item(1).x(), 514);
   EXPECT_EQ(menu.panel(3).item(1).x(), 514);

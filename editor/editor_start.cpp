@@ -3,7 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "editor/editor.h"
+#include "editor/edited_icon.h"
 #include "editor/icon_io.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/host_process.h"
@@ -120,17 +120,17 @@ bool PrepareEditorStart(EditorStart& start) {
   return true;
 }
 
-void OpenStartIcon(Editor& editor, const EditorStart& start) {
-  EditSession& session = editor.session;
+void OpenStartIcon(EditedIcon& icon, const EditorStart& start) {
+  EditSession& session = icon.session;
   session.messages = start.messages;
   session.program = start.program;
   session.earlier_copy = start.earlier_copy;
   session.folder = start.folder;
   if (start.recovered) {
     const RecoveredIcon& copy = *start.recovered;
-    editor.document.Open(copy.record);
-    editor.document.SetName(copy.file_name);
-    MarkSaved(session, editor.document,
+    icon.document.Open(copy.record);
+    icon.document.SetName(copy.file_name);
+    MarkSaved(session, icon.document,
               copy.file_name.empty() ? std::nullopt : std::optional(copy.file_name));
     session.saved_icon.reset();  // never saved
     RunClaim claim;
@@ -141,12 +141,12 @@ void OpenStartIcon(Editor& editor, const EditorStart& start) {
   }
   if (!start.icon_file.empty()) {
     const std::string name = TypedName(start.icon_file);
-    editor.document.SetName(name);
+    icon.document.SetName(name);
     IconRecord read;
     const int error = ReadIcsFile(start.icon_file, &read).error();
     if (error == kDosOk) {
-      editor.document.Open(read);
-      MarkSaved(session, editor.document, name);
+      icon.document.Open(read);
+      MarkSaved(session, icon.document, name);
     } else {
       Tell(start,
            start.icon_file + ": " + WhyNoIcon(error) + "; the editor starts with an empty icon");

@@ -12,7 +12,7 @@
 // named on the command line, or with the recovery copy an earlier run left.
 namespace px {
 
-struct Editor;
+struct EditedIcon;
 
 struct EditorStart {
   std::string program = "pixellary";  // names the lines on standard error
@@ -47,7 +47,7 @@ bool PrepareEditorStart(EditorStart& start);
 // Load would read it (a file that cannot be read or holds no icon is told on
 // standard error and the empty icon stays, its name remembered as Load
 // remembers a typed one); then the run's recovery copy is set up.
-void OpenStartIcon(Editor& editor, const EditorStart& start);
+void OpenStartIcon(EditedIcon& icon, const EditorStart& start);
 
 // Why ReadIcsFile's DOS error (kDosFormatInvalid: a size outside 2 to 50)
 // gives no icon.

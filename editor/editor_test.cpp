@@ -118,11 +118,10 @@ TEST(StartGraphics, StartsTheDetectedModeOfTheAdapter) {
         Case{Adapter::kHerc, kHercMono, kHercMonoHi, 720, 348},
         Case{Adapter::kCga, kCGA, kCGAHi, 640, 200}}) {
     ScriptedMachine scripted("", c.adapter);
-    ExitChain chain;
-    Editor editor(scripted.machine(), chain);
-    StartGraphics(editor);
-    EXPECT_EQ(editor.startup_driver, c.driver);
-    EXPECT_EQ(editor.startup_mode, c.mode);
+    EditorScreen screen(scripted.machine());
+    StartGraphics(screen);
+    EXPECT_EQ(screen.startup_driver, c.driver);
+    EXPECT_EQ(screen.startup_mode, c.mode);
     EXPECT_EQ(scripted.machine().screen().width(), c.width);
     EXPECT_EQ(scripted.machine().screen().height(), c.height);
   }

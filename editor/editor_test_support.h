@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/editor_main_loop.h"
+#include "editor/screen_layout.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/program.h"
 #include "platform/pc/screen.h"
@@ -82,8 +84,8 @@ class EditorRun : public ScriptedMachine {
                      const EditorStart& start = {})
       : ScriptedMachine(script, adapter), editor_(machine(), exit_chain_) {
     try {
-      StartGraphics(editor_);
-      ResetEditor(editor_);
+      StartGraphics(editor_.screen);
+      ResetEditor(editor_.screen, editor_.grid, editor_.icon);
       RunEditor(editor_, start);
       quit_ = true;
     } catch (const ScriptExhausted& stop) {
@@ -95,9 +97,9 @@ class EditorRun : public ScriptedMachine {
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
-  IconDocument& document() { return editor_.document; }
-  const Icon& icon() const { return editor_.document.icon(); }
-  Graph& graph() { return editor_.graph; }
+  IconDocument& document() { return editor_.icon.document; }
+  const Icon& icon() const { return editor_.icon.document.icon(); }
+  Graph& graph() { return editor_.screen.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }
   // Quit was confirmed and the command loop returned.
@@ -122,20 +124,20 @@ class EditorBench : public ScriptedMachine {
  public:
   explicit EditorBench(std::string_view script, Adapter adapter = Adapter::kVga)
       : ScriptedMachine(script, adapter), editor_(machine(), exit_chain_) {
-    StartGraphics(editor_);
-    ResetEditor(editor_);
-    const int max_x = editor_.graph.GetMaxX();
-    const int max_y = editor_.graph.GetMaxY();
-    editor_.mouse.SetMousePos(max_x / 2, max_y / 2);
-    DrawScreen(editor_);
-    editor_.mouse.ShowMouse();
+    StartGraphics(editor_.screen);
+    ResetEditor(editor_.screen, editor_.grid, editor_.icon);
+    const int max_x = editor_.screen.graph.GetMaxX();
+    const int max_y = editor_.screen.graph.GetMaxY();
+    editor_.screen.mouse.SetMousePos(max_x / 2, max_y / 2);
+    DrawScreen(editor_.screen, editor_.grid, editor_.icon.document);
+    editor_.screen.mouse.ShowMouse();
   }
 
   Editor& editor() { return editor_; }
   IconGrid& grid() { return editor_.grid; }
-  IconDocument& document() { return editor_.document; }
-  const Icon& icon() const { return editor_.document.icon(); }
-  Graph& graph() { return editor_.graph; }
+  IconDocument& document() { return editor_.icon.document; }
+  const Icon& icon() const { return editor_.icon.document.icon(); }
+  Graph& graph() { return editor_.screen.graph; }
   const Screen& screen() { return machine().screen(); }
   int At(int x, int y) { return screen().Get(x, y); }
   int pointer_level() { return machine().pointer().visibility_level(); }

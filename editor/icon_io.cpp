@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/edited_icon.h"
+#include "editor/icon_grid.h"
 #include "editor/prompts.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/link_rule.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kNameLimit = 8;
 constexpr int kDescriptionLimit = static_cast<int>(kDescriptionCapacity);
 
-int PromptY(const Editor& editor) { return editor.graph.GetMaxY() - 9; }
+int PromptY(const DialogScreen& screen) { return screen.graph.GetMaxY() - 9; }
 
 DosResult WriteIcs(IconDocument& document, const std::string& description,
                    const std::string& name) {
@@ -28,11 +29,12 @@ DosResult WriteIcs(IconDocument& document, const std::string& description,
 
 // The ICN image is the preview as it stands, one pixel a cell, with one more
 // column and row of background: (25, 13) to (25 + width, 13 + height).
-DosResult WriteIcn(Editor& editor, const std::string& description, const std::string& name) {
-  Graph& graph = editor.graph;
-  IcnHeader& header = editor.icn_header;
-  const int width = editor.document.icon().width();
-  const int height = editor.document.icon().height();
+DosResult WriteIcn(const DialogScreen& screen, EditedIcon& icon, const std::string& description,
+                   const std::string& name) {
+  Graph& graph = screen.graph;
+  IcnHeader& header = icon.icn_header;
+  const int width = icon.document.icon().width();
+  const int height = icon.document.icon().height();
   header.width = static_cast<int16_t>(width);
   header.height = static_cast<int16_t>(height);
   header.description.set(description);
@@ -42,9 +44,9 @@ DosResult WriteIcn(Editor& editor, const std::string& description, const std::st
   const int y1 = IconGrid::kPreviewY;
   header.image_size = graph.ImageSize(x1, y1, x1 + width, y1 + height);
   std::vector<uint8_t> image(header.image_size);
-  editor.mouse.HideMouse();
+  screen.mouse.HideMouse();
   if (!image.empty()) graph.GetImage(x1, y1, x1 + width, y1 + height, image.data());
-  editor.mouse.ShowMouse();
+  screen.mouse.ShowMouse();
   return WriteIcnFile(name, header, image);
 }
 
@@ -78,51 +80,52 @@ bool NameStaysInFolder(std::string_view typed) {
   return FileNamesFor(typed).ics.find('/') == std::string::npos;
 }
 
-std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message) {
+std::optional<IconFileNames> PromptFileName(const DialogScreen& screen, IconDocument& document,
+                                           std::string_view message) {
   // The remembered name itself is the prompt's text: an accept stores into it,
   // a cancel leaves it, and an Enter with the right button does both.
   bool cancelled = false;
-  std::string name = editor.document.name();
-  PromptLine(editor.dialogs(), 1, PromptY(editor), kNameLimit, message, name, cancelled);
-  editor.document.SetName(name);
+  std::string name = document.name();
+  PromptLine(screen, 1, PromptY(screen), kNameLimit, message, name, cancelled);
+  document.SetName(name);
   if (name.empty() || cancelled) return std::nullopt;
   return FileNamesFor(name);
 }
 
-void SaveIcon(Editor& editor) {
-  const std::string remembered = editor.document.name();
+void SaveIcon(const DialogScreen& screen, EditedIcon& icon) {
+  const std::string remembered = icon.document.name();
   const std::optional<IconFileNames> names =
-      PromptFileName(editor, "File name to save (8 chars only): ");
+      PromptFileName(screen, icon.document, "File name to save (8 chars only): ");
   if (!names) return;
-  if (const std::string typed = editor.document.name(); !NameStaysInFolder(typed)) {
-    editor.document.SetName(remembered);
-    ShowPromptMessage(editor.dialogs(),
+  if (const std::string typed = icon.document.name(); !NameStaysInFolder(typed)) {
+    icon.document.SetName(remembered);
+    ShowPromptMessage(screen,
                       "Cannot save " + typed + ": names a file outside this folder");
     return;
   }
   std::string description;
   bool cancelled = false;
-  PromptLine(editor.dialogs(), 1, PromptY(editor), kDescriptionLimit,
+  PromptLine(screen, 1, PromptY(screen), kDescriptionLimit,
              "Icon description (25 chars max.): ", description, cancelled);
   if (cancelled) return;
   // Both files are attempted before either failure is shown.
-  const DosResult ics = WriteIcs(editor.document, description, names->ics);
-  const DosResult icn = WriteIcn(editor, description, names->icn);
-  ReportFailure(editor.dialogs(), names->ics, ics);
-  ReportFailure(editor.dialogs(), names->icn, icn);
-  if (ics.ok() && icn.ok()) MarkSaved(editor.session, editor.document, editor.document.name());
+  const DosResult ics = WriteIcs(icon.document, description, names->ics);
+  const DosResult icn = WriteIcn(screen, icon, description, names->icn);
+  ReportFailure(screen, names->ics, ics);
+  ReportFailure(screen, names->icn, icn);
+  if (ics.ok() && icn.ok()) MarkSaved(icon.session, icon.document, icon.document.name());
 }
 
-void LoadIcon(Editor& editor) {
+void LoadIcon(const DialogScreen& screen, EditedIcon& icon) {
   const std::optional<IconFileNames> names =
-      PromptFileName(editor, "File name to load (8 chars only): ");
+      PromptFileName(screen, icon.document, "File name to load (8 chars only): ");
   if (!names) return;
   // Read into temporaries: a file that cannot be opened, is short, or holds a
   // size the grid cannot show changes nothing.
   IconRecord read;
   if (!ReadIcsFile(names->ics, &read).ok()) return;
-  editor.document.Open(read);
-  MarkSaved(editor.session, editor.document, editor.document.name());
+  icon.document.Open(read);
+  MarkSaved(icon.session, icon.document, icon.document.name());
 }
 
 }  // namespace px

@@ -9,7 +9,9 @@
 // file that Save could not write is named on the prompt line with the reason.
 namespace px {
 
-struct Editor;
+struct DialogScreen;
+struct EditedIcon;
+class IconDocument;
 
 // The ICS and ICN names a typed file name gives: its dots removed, then the
 // extension; case and blanks as typed.
@@ -25,7 +27,8 @@ bool NameStaysInFolder(std::string_view typed);
 // The file name prompt shared by Save and Load, the remembered name as its
 // initial text. An accepted text is remembered, empty or not; the names
 // follow unless the prompt was cancelled or the name is empty.
-std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view message);
+std::optional<IconFileNames> PromptFileName(const DialogScreen& screen, IconDocument& document,
+                                           std::string_view message);
 
 // Save writes both files, each beside its target and renamed over it, so a
 // failed write never damages a good file; one failing does not stop the other.
@@ -35,9 +38,9 @@ std::optional<IconFileNames> PromptFileName(Editor& editor, std::string_view mes
 // Then each that failed is shown ("Cannot write DISK.ICS: disk full") until a
 // key or the right button; the icon stays as it is.
 // Once both are written, and after a Load, the icon counts as saved.
-void SaveIcon(Editor& editor);
+void SaveIcon(const DialogScreen& screen, EditedIcon& icon);
 // Load replaces the icon only by a whole ICS file of 2530 bytes or more whose
 // width and height lie in 2..50; anything else changes nothing.
-void LoadIcon(Editor& editor);
+void LoadIcon(const DialogScreen& screen, EditedIcon& icon);
 
 }  // namespace px

@@ -168,7 +168,7 @@ TEST_F(IconFiles, TheRememberedNameSurvivesACancel) {
       "key s\ntype abc\nkey enter\nkey esc\nkey s\nkey backspace\ntype z\nkey esc\n"
       "key l\nshot load\nkey esc\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  EXPECT_EQ(run.editor().document.name(), "abc");
+  EXPECT_EQ(run.document().name(), "abc");
   EXPECT_TRUE(TextAt(run.shot("load"), kVGA, kVGAHi, 1, kPromptY, 15,
                      "File name to load (8 chars only): abc"));
   EXPECT_TRUE(Listing().empty());
@@ -180,7 +180,7 @@ TEST_F(IconFiles, EnterWithTheRightButtonRemembersTheNameButCancels) {
   EditorRun run("key s\ntype ab\n" + std::string(kSettle) + "down right\nkey enter\nup\n" +
                 std::string(kSettle) + "key s\nkey enter\nkey enter\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  EXPECT_EQ(run.editor().document.name(), "ab");
+  EXPECT_EQ(run.document().name(), "ab");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"ab.ICN", "ab.ICS"}));
 }
 
@@ -275,7 +275,7 @@ TEST_F(IconFiles, ASaveNameThatLeavesTheFolderIsRefusedAndNothingIsWritten) {
                        "Cannot save " + std::string(name) + ": names a file outside this folder"))
         << name;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << name;
-    EXPECT_EQ(run.editor().document.name(), "kept") << "the name before stays";
+    EXPECT_EQ(run.document().name(), "kept") << "the name before stays";
     EXPECT_EQ(run.display().title(), "PIXELLARY - KEPT");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"kept.ICN", "kept.ICS", "sub"})) << name;
     EXPECT_TRUE(std::filesystem::is_empty("sub")) << name;
@@ -297,7 +297,7 @@ TEST_F(IconFiles, LoadReplacesSizeAndAllCells) {
   WriteBytes("LD.ICS", IcsBytes(10, 12, "Loaded", cells));
   EditorRun run("key 3\nshot settle\nclick 582 83\nkey l\ntype ld\nkey enter\nkey +\n");
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
-  EXPECT_EQ(run.editor().document.record().description.text(), "Loaded");
+  EXPECT_EQ(run.document().record().description.text(), "Loaded");
   EXPECT_EQ(run.document().size_ratio(), 3);
   EXPECT_EQ(run.document().drawing_colour(), 4);
   // "+" at ratio 3 after the load: 13 x 15, so cell (11, 1) comes into view.

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/editor_screen.h"
+#include "editor/screen_layout.h"
 #include "platform/pc/graphics_modes.h"
 
 namespace px {
@@ -90,34 +91,34 @@ void FreeModeLists(ModeLists& lists) {
   }
 }
 
-void SelectGraphicsMode(Editor& editor) {
-  const int pick = editor.mode_lists.drivers.Run();
+void SelectGraphicsMode(EditorScreen& screen, IconGrid& grid, EditedIcon& icon) {
+  const int pick = screen.mode_lists.drivers.Run();
   if (pick < 1 || pick > static_cast<int>(kDrivers.size())) return;
   const DriverChoice& choice = kDrivers[static_cast<size_t>(pick - 1)];
   int driver = choice.driver;
   const std::vector<const ModeInfo*> modes = EditorModes(driver);
   int mode = modes.front()->mode;
   if (choice.modes != nullptr) {
-    const int item = (editor.mode_lists.*choice.modes).Run();
+    const int item = (screen.mode_lists.*choice.modes).Run();
     if (item == 0) return;
     mode = modes[static_cast<size_t>(item - 1)]->mode;
   }
 
-  Graph& graph = editor.graph;
-  editor.mouse.HideMouse();
-  DisposeScreenObjects(editor);
+  Graph& graph = screen.graph;
+  screen.mouse.HideMouse();
+  DisposeScreenObjects(screen);
   graph.InitGraph(driver, mode, "");
   if (graph.GraphResult() != grOk) {
     // Back to the mode the program started in, not the one before the change.
-    int startup_driver = editor.startup_driver;
-    int startup_mode = editor.startup_mode;
+    int startup_driver = screen.startup_driver;
+    int startup_mode = screen.startup_mode;
     graph.InitGraph(startup_driver, startup_mode, "");
   }
-  editor.mouse.ResetMouse();
-  editor.mouse.SetMousePos(graph.GetMaxX() / 2, graph.GetMaxY() / 2);
-  ResetEditor(editor);
-  DrawScreen(editor);
-  editor.mouse.ShowMouse();
+  screen.mouse.ResetMouse();
+  screen.mouse.SetMousePos(graph.GetMaxX() / 2, graph.GetMaxY() / 2);
+  ResetEditor(screen, grid, icon);
+  DrawScreen(screen, grid, icon.document);
+  screen.mouse.ShowMouse();
 }
 
 }  // namespace px

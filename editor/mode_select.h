@@ -4,7 +4,9 @@
 
 namespace px {
 
-struct Editor;
+struct EditedIcon;
+struct EditorScreen;
+class IconGrid;
 
 // The pick lists of the Graphics Mode command, built for the current screen.
 struct ModeLists {
@@ -24,6 +26,6 @@ void FreeModeLists(ModeLists& lists);
 // a choice closes graphics, starts the chosen mode (or the start-up mode when
 // that fails) and rebuilds the editor with an empty icon. A click beside the
 // items of either list changes nothing.
-void SelectGraphicsMode(Editor& editor);
+void SelectGraphicsMode(EditorScreen& screen, IconGrid& grid, EditedIcon& icon);
 
 }  // namespace px

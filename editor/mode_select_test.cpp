@@ -50,7 +50,7 @@ TEST(BuildModeLists, TitlesItemsPlacementAndColours) {
   EditorRun run("", Adapter::kHerc);
   for (const ListRow& row : rows) {
     SCOPED_TRACE(row.title);
-    const PickList& list = run.editor().mode_lists.*row.list;
+    const PickList& list = run.editor().screen.mode_lists.*row.list;
     EXPECT_EQ(list.title(), row.title);
     EXPECT_EQ(list.x(), 209);
     EXPECT_EQ(list.y(), 123);
@@ -89,9 +89,9 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
     const Screen& s = run.screen();
     ASSERT_EQ(s.width(), c.max_x + 1);
     ASSERT_EQ(s.height(), c.max_y + 1);
-    Editor& editor = run.editor();
-    EXPECT_EQ(editor.graph.GetMaxColor(), c.colours - 1);
-    EXPECT_EQ(editor.foreground(), c.colours - 1);
+    EditorScreen& screen = run.editor().screen;
+    EXPECT_EQ(screen.graph.GetMaxColor(), c.colours - 1);
+    EXPECT_EQ(run.grid().foreground(), c.colours - 1);
 
     // The editor as at program start: an empty 30 x 25 icon, ratio 1,
     // drawing colour 1, no remembered name.
@@ -100,10 +100,10 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
     EXPECT_EQ(run.document().size_ratio(), 1);
     EXPECT_EQ(run.document().drawing_colour(), 1);
     for (uint8_t cell : run.icon().cells()) ASSERT_EQ(cell, 0);
-    EXPECT_TRUE(editor.document.name().empty());
+    EXPECT_TRUE(run.document().name().empty());
 
     // The screen drawn anew for its size.
-    const MenuSystem& menu = editor.menu;
+    const MenuSystem& menu = screen.menu;
     ASSERT_EQ(menu.count(), 4);
     EXPECT_FALSE(menu.hidden());
     EXPECT_EQ(menu.panel(1).item(1).y(), c.max_y - 35);
@@ -111,12 +111,12 @@ TEST(SelectGraphicsMode, StartsTheChosenModeOrFallsBackToTheStartUpMode) {
     EXPECT_EQ(menu.panel(4).count(), c.colours);
     EXPECT_EQ(s.Get(c.max_x - 150, 50), c.colours - 1);
     EXPECT_EQ(s.Get(1, c.max_y - 47), c.colours - 1);
-    const ModeInfo* mode = editor.graph.mode_info();
+    const ModeInfo* mode = screen.graph.mode_info();
     EXPECT_TRUE(TextAt(s, mode->driver, mode->mode, 54, 70, c.colours - 1, "30 x 25"));
     EXPECT_EQ(Region(s, 15, 108, 93, 126), std::vector<uint8_t>(79 * 19, 1));
-    EXPECT_EQ(editor.mode_lists.drivers.x(), c.max_x / 2 - 150);
-    EXPECT_EQ(editor.mode_lists.vga.y(), c.max_y / 2 - 50);
-    EXPECT_EQ(editor.mode_lists.drivers.count(), 6);
+    EXPECT_EQ(screen.mode_lists.drivers.x(), c.max_x / 2 - 150);
+    EXPECT_EQ(screen.mode_lists.vga.y(), c.max_y / 2 - 50);
+    EXPECT_EQ(screen.mode_lists.drivers.count(), 6);
 
     // The pointer: visible, limited to the new screen.
     PointerDevice& pointer = run.machine().pointer();
@@ -133,8 +133,8 @@ TEST(SelectGraphicsMode, FallsBackToTheStartUpModeNotThePreviousOne) {
   EditorRun run(ChooseMode(639, 349, 3, 1) + ChooseMode(639, 199, 6, 3), Adapter::kEga);
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   EXPECT_EQ(run.screen().height(), 350);
-  EXPECT_EQ(run.editor().startup_driver, kEGA);
-  EXPECT_EQ(run.editor().startup_mode, kEGAHi);
+  EXPECT_EQ(run.editor().screen.startup_driver, kEGA);
+  EXPECT_EQ(run.editor().screen.startup_mode, kEGAHi);
 }
 
 TEST(SelectGraphicsMode, FromEga350ToVga480) {
@@ -142,8 +142,8 @@ TEST(SelectGraphicsMode, FromEga350ToVga480) {
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
   EXPECT_EQ(run.screen().height(), 480);
   EXPECT_EQ(run.grid().cell_height(), 10);
-  EXPECT_EQ(run.editor().menu.panel(1).item(1).y(), 444);
-  EXPECT_EQ(run.editor().menu.panel(4).count(), 16);
+  EXPECT_EQ(run.editor().screen.menu.panel(1).item(1).y(), 444);
+  EXPECT_EQ(run.editor().screen.menu.panel(4).count(), 16);
 }
 
 TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
@@ -158,7 +158,7 @@ TEST(SelectGraphicsMode, AClickBesideTheItemsChangesNothing) {
     ASSERT_TRUE(run.ran_out()) << run.exhausted().message;
     EXPECT_EQ(Differences(run.shot("before"), run.shot("after")), 0) << choice;
     EXPECT_EQ(run.icon().cell(8, 4), 1) << choice;
-    EXPECT_EQ(run.editor().document.name(), "keep") << choice;
+    EXPECT_EQ(run.document().name(), "keep") << choice;
   }
 }
 

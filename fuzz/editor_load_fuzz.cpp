@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "editor/icon_io.h"
+#include "editor/screen_layout.h"
 #include "fuzz/fuzz_directory.h"
 #include "platform/pc/bios_keys.h"
 #include "platform/pc/machine.h"
@@ -26,9 +27,9 @@ struct LoadBench {
   LoadBench()
       : machine(px::Adapter::kVga, std::make_unique<px::NullDisplay>(), px::Console(console)),
         editor(machine, chain) {
-    px::StartGraphics(editor);
-    px::ResetEditor(editor);
-    px::DrawScreen(editor);
+    px::StartGraphics(editor.screen);
+    px::ResetEditor(editor.screen, editor.grid, editor.icon);
+    px::DrawScreen(editor.screen, editor.grid, editor.icon.document);
   }
   std::ostringstream console;
   px::Machine machine;
@@ -47,26 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static LoadBench bench;
   px::fuzz::InScratch scratch;
   px::fuzz::WriteFuzzFile("IN.ICS", data, size);
-  px::Editor& editor = bench.editor;
+  px::IconDocument& document = bench.editor.icon.document;
   // A known icon before each Load: 7 x 9, every cell 3.
   px::Icon before;
   before.set_size(7, 9);
   before.Fill(3);
-  editor.document.Restore(before, editor.document.size_ratio());
-  editor.document.SetName("");
+  document.Restore(before, document.size_ratio());
+  document.SetName("");
   Type(bench.machine, "in");
-  px::LoadIcon(editor);
+  px::LoadIcon(bench.editor.dialogs(), bench.editor.icon);
   Check(bench.machine.keys().empty());
 
   const bool whole = size >= px::kIcsFileSize;
   const int width = whole ? I16(data) : 0;
   const int height = whole ? I16(data + 2) : 0;
   if (!whole || width < 2 || width > 50 || height < 2 || height > 50) {
-    Check(editor.document.icon() == before);
+    Check(document.icon() == before);
     return 0;
   }
-  Check(editor.document.icon().width() == width && editor.document.icon().height() == height);
-  Check(std::equal(editor.document.icon().cells().begin(), editor.document.icon().cells().end(),
+  Check(document.icon().width() == width && document.icon().height() == height);
+  Check(std::equal(document.icon().cells().begin(), document.icon().cells().end(),
                    data + px::kIcsHeaderSize));
   return 0;
 }
