@@ -147,13 +147,15 @@ void UndoRedo50x50(benchmark::State& state) {
   EditorOnVga vga;
   vga.GrowTo50x50();
   for (int i = 0; i < 100; ++i)
-    RunAsStep(vga.editor.icon.session, vga.editor.icon.document, [&vga] { vga.editor.icon.document.ShiftUp(); });
+    RunAsStep(vga.editor.icon.session, vga.editor.icon.document,
+              [&vga] { vga.editor.icon.document.ShiftUp(); });
   for (auto _ : state) {
     UndoStep(vga.editor.icon.session, vga.editor.icon.document);
     RedoStep(vga.editor.icon.session, vga.editor.icon.document);
   }
   benchmark::DoNotOptimize(vga.machine.screen().Get(125, 8));
-  state.counters["history_bytes"] = static_cast<double>(vga.editor.icon.session.history.state_bytes());
+  state.counters["history_bytes"] =
+      static_cast<double>(vga.editor.icon.session.history.state_bytes());
 }
 BENCHMARK(UndoRedo50x50)->Unit(benchmark::kMicrosecond);
 
@@ -171,7 +173,8 @@ BENCHMARK(StepBookkeeping);
 // copy looked after (no copy is kept here).
 void KeepUpIdle(benchmark::State& state) {
   EditorOnVga vga;
-  for (auto _ : state) KeepUp(vga.editor.icon.session, vga.editor.icon.document, vga.machine.display());
+  for (auto _ : state)
+    KeepUp(vga.editor.icon.session, vga.editor.icon.document, vga.machine.display());
   benchmark::DoNotOptimize(vga.editor.icon.session.version);
 }
 BENCHMARK(KeepUpIdle);

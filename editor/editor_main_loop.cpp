@@ -1,10 +1,11 @@
+#include "editor/editor_main_loop.h"
+
 #include <optional>
 #include <string>
 
 #include "editor/commands.h"
 #include "editor/dropped_file.h"
 #include "editor/editor.h"
-#include "editor/editor_main_loop.h"
 #include "editor/icon_io.h"
 #include "editor/mode_select.h"
 #include "editor/prompts.h"
@@ -17,6 +18,7 @@ namespace {
 char UpperKey(uint8_t ch) { return AsciiUpper(static_cast<char>(ch)); }
 
 // Runs a command; x, y and buttons are the press that started a kPaint.
+// The commands between them reach every part of the editor.
 void ActOnCommand(Editor& editor, EditorCommand command, int x, int y, int buttons, bool& quit) {
   IconDocument& document = editor.icon.document;
   EditSession& session = editor.icon.session;

@@ -81,7 +81,7 @@ bool NameStaysInFolder(std::string_view typed) {
 }
 
 std::optional<IconFileNames> PromptFileName(const DialogScreen& screen, IconDocument& document,
-                                           std::string_view message) {
+                                            std::string_view message) {
   // The remembered name itself is the prompt's text: an accept stores into it,
   // a cancel leaves it, and an Enter with the right button does both.
   bool cancelled = false;
@@ -99,8 +99,7 @@ void SaveIcon(const DialogScreen& screen, EditedIcon& icon) {
   if (!names) return;
   if (const std::string typed = icon.document.name(); !NameStaysInFolder(typed)) {
     icon.document.SetName(remembered);
-    ShowPromptMessage(screen,
-                      "Cannot save " + typed + ": names a file outside this folder");
+    ShowPromptMessage(screen, "Cannot save " + typed + ": names a file outside this folder");
     return;
   }
   std::string description;

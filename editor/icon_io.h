@@ -28,7 +28,7 @@ bool NameStaysInFolder(std::string_view typed);
 // initial text. An accepted text is remembered, empty or not; the names
 // follow unless the prompt was cancelled or the name is empty.
 std::optional<IconFileNames> PromptFileName(const DialogScreen& screen, IconDocument& document,
-                                           std::string_view message);
+                                            std::string_view message);
 
 // Save writes both files, each beside its target and renamed over it, so a
 // failed write never damages a good file; one failing does not stop the other.
