@@ -86,7 +86,7 @@ TEST_F(DroppedFileTest, APngBecomesTheIconUnsavedWithItsNameOffered) {
     for (int x = 0; x < 6; ++x) pixels[static_cast<size_t>(y) * 6 + x] = 1 + x / 2 + 3 * (y / 2);
   }
   const std::array<uint32_t, 16>& palette = FindMode(kVGA, kVGAHi)->palette;
-  ASSERT_EQ(WritePng("my.logo.png", 6, 4, pixels, palette), 0);
+  ASSERT_TRUE(WritePng("my.logo.png", 6, 4, pixels, palette).ok());
   const std::string png = (dir_ / "my.logo.png").string();
   EditorRun run("drop " + png + "\n" + kRest, Adapter::kVga, start_);
   ASSERT_TRUE(run.ran_out()) << run.exhausted().message;

@@ -63,7 +63,7 @@ class ScriptedMachine {
     auto shots = shots_;
     options.write_shot = [shots](const std::string& file, const Screen& screen) {
       (*shots)[file] = screen;
-      return 0;
+      return DosResult::Done();
     };
     return std::make_unique<ScriptedDisplay>(ParseOrFail(script), options);
   }

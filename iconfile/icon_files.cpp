@@ -78,17 +78,13 @@ std::array<uint8_t, kIcnHeaderSize> IcnHeader::Serialize() const {
 
 DosResult ReadIcsFile(std::string_view name, IconRecord* record, std::string* fault) {
   DosFile file;
-  if (int error = file.OpenRead(name); error != kDosOk) {
-    return DosResult::Fail(error, "open", name);
-  }
+  if (DosResult opened = file.OpenRead(name); !opened.ok()) return opened;
   // A device: no ICS file.
   if (!file.regular()) return DosResult::Fail(kDosAccessDenied, "open", name);
   // The header and the cells in one read.
   std::array<uint8_t, kIcsFileSize> bytes{};
-  if (int error = file.ReadExact(bytes); error != kDosOk) {
-    return DosResult::Fail(error, "read", name);
-  }
-  if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
+  if (DosResult read = file.ReadExact(bytes); !read.ok()) return read;
+  if (DosResult closed = file.Close(); !closed.ok()) return closed;
   std::optional<IconRecord> read = DecodeIcs(bytes, fault);
   if (!read) return DosResult::Fail(kDosFormatInvalid, "read", name);
   *record = *read;
@@ -98,8 +94,8 @@ DosResult ReadIcsFile(std::string_view name, IconRecord* record, std::string* fa
 DosResult WriteIcsFile(std::string_view name, const IconRecord& record) {
   PendingFile pending;
   if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
-  if (int error = pending.file().WriteExact(EncodeIcs(record)); error != kDosOk) {
-    return DosResult::Fail(error, "write", name);
+  if (DosResult written = pending.file().WriteExact(EncodeIcs(record)); !written.ok()) {
+    return written;
   }
   return pending.Commit();
 }
@@ -107,12 +103,11 @@ DosResult WriteIcsFile(std::string_view name, const IconRecord& record) {
 namespace {
 
 // The header and the image block in one write.
-DosResult WriteIcn(DosFile& file, std::string_view name, const IcnHeader& header,
-                   std::span<const uint8_t> image) {
+DosResult WriteIcn(DosFile& file, const IcnHeader& header, std::span<const uint8_t> image) {
   auto head = header.Serialize();
   std::vector<uint8_t> bytes(head.begin(), head.end());
   bytes.insert(bytes.end(), image.begin(), image.end());
-  return DosResult::From(file.WriteExact(bytes), "write", name);
+  return file.WriteExact(bytes);
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ DosResult WriteIcnFile(std::string_view name, const IcnHeader& header,
                        std::span<const uint8_t> image) {
   PendingFile pending;
   if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
-  if (DosResult result = WriteIcn(pending.file(), name, header, image); !result.ok()) {
+  if (DosResult result = WriteIcn(pending.file(), header, image); !result.ok()) {
     return result;
   }
   return pending.Commit();
@@ -131,7 +126,7 @@ DosResult WriteIcnFile(FileBatch& batch, std::string_view name, const IcnHeader&
                        std::span<const uint8_t> image) {
   PendingFile* pending = nullptr;
   if (DosResult begun = batch.Begin(name, &pending); !begun.ok()) return begun;
-  if (DosResult result = WriteIcn(pending->file(), name, header, image); !result.ok()) {
+  if (DosResult result = WriteIcn(pending->file(), header, image); !result.ok()) {
     return result;
   }
   return batch.Finish();

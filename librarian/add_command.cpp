@@ -20,7 +20,8 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   DosFile file;
   // Opening first and asking the directory search only when that fails
   // answers as the search would, without a directory scan per file.
-  if (int error = file.OpenRead(name); error != kDosOk) {
+  if (DosResult opened = file.OpenRead(name); !opened.ok()) {
+    const int error = opened.error();
     // Only an open that found no file means a missing one; a directory search
     // that failed is that failure. A wildcard names what the directory search
     // finds: when that is anything, the name exists and its open failed.
@@ -34,7 +35,7 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
       *state = IconFileState::kNotRegular;
       return DosResult::Done();
     }
-    return DosResult::Fail(error, "open", name);
+    return opened;
   }
   if (!file.regular()) {
     *state = IconFileState::kNotRegular;
@@ -45,11 +46,9 @@ DosResult ReadIconFile(std::string_view name, std::vector<uint8_t>* bytes, IconF
   if (size < kIcnHeaderSize || size >= kMemberSizeLimit) return DosResult::Done();
   // The header and the image in one read; the header says whether it is all.
   bytes->resize(size);
-  if (int error = file.ReadExact(*bytes); error != kDosOk) {
-    return DosResult::Fail(error, "read", name);
-  }
+  if (DosResult read = file.ReadExact(*bytes); !read.ok()) return read;
   if (kIcnHeaderSize + GetU32(&(*bytes)[43]) != size) return DosResult::Done();
-  if (int error = file.Close(); error != kDosOk) return DosResult::Fail(error, "close", name);
+  if (DosResult closed = file.Close(); !closed.ok()) return closed;
   *state = IconFileState::kWhole;
   return DosResult::Done();
 }
@@ -171,10 +170,10 @@ namespace {
 // left; the failure reported is the read's.
 void KeepEmptyLibrary(PendingFile& pending) {
   DosFile& file = pending.file();
-  int error = file.Seek(0);
-  if (error == kDosOk) error = file.WriteExact(LibraryHeader::New().Serialize());
-  if (error == kDosOk) error = file.Truncate();
-  if (error == kDosOk) pending.Commit(/*replace=*/false).Ignore();
+  if (file.Seek(0).ok() && file.WriteExact(LibraryHeader::New().Serialize()).ok() &&
+      file.Truncate().ok()) {
+    pending.Commit(/*replace=*/false).Ignore();
+  }
 }
 
 }  // namespace
@@ -204,27 +203,29 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
   BlockWriter writer(file);
   // A write that fails leaves no library: the temporary file goes with
   // pending, and the lines end at the member that write was to carry.
-  auto failed_write = [&](int error) {
+  auto failed_write = [&](const DosResult& written) {
     heading();
     lines.ShowWritten(console, writer.written());
-    return CommandResult::Failed(DosResult::Fail(error, "write", name));
+    return CommandResult::Failed(written.At("write", name));
   };
   uint64_t appended = kLibraryHeaderSize;
-  if (int error = writer.Write(header.Serialize()); error != kDosOk) return failed_write(error);
+  if (DosResult written = writer.Write(header.Serialize()); !written.ok()) {
+    return failed_write(written);
+  }
   begun = true;
   bool read_failed = false;
   const DosResult added = AddMembers(
       command, [&] { return header.member_count >= kMaxMemberCount; },
       [&](const std::vector<uint8_t>& bytes) {
-        const int error = writer.Write(bytes);
-        if (error == kDosOk) ++header.member_count;
-        return DosResult::From(error, "write", name);
+        DosResult written = writer.Write(bytes);
+        if (written.ok()) ++header.member_count;
+        return written;
       },
       lines, &appended, &read_failed);
-  if (!added.ok() && !read_failed) return failed_write(added.error());
+  if (!added.ok() && !read_failed) return failed_write(added);
   const std::optional<DosResult> read_failure =
       read_failed ? std::optional<DosResult>(added) : std::nullopt;
-  if (int error = writer.Flush(); error != kDosOk) return failed_write(error);
+  if (DosResult flushed = writer.Flush(); !flushed.ok()) return failed_write(flushed);
   if (read_failure) {
     KeepEmptyLibrary(pending);
     heading();
@@ -232,10 +233,10 @@ std::optional<CommandResult> AddIconsToNewLibrary(Console& console, const VaultC
     return CommandResult::Failed(*read_failure);
   }
   if (header.member_count != 0) {
-    if (int error = file.Seek(0); error != kDosOk)
-      return fail(DosResult::Fail(error, "seek", name));
-    if (int error = file.WriteExact(header.Serialize()); error != kDosOk)
-      return failed_write(error);
+    if (DosResult sought = file.Seek(0); !sought.ok()) return fail(sought.At("seek", name));
+    if (DosResult written = file.WriteExact(header.Serialize()); !written.ok()) {
+      return failed_write(written);
+    }
   }
   const DosResult committed = pending.Commit(/*replace=*/false);
   if (committed.error() == kDosFileExists) return std::nullopt;

@@ -8,18 +8,17 @@ namespace px {
 BlockReader::BlockReader(DosFile& file, uint64_t start, uint64_t file_size)
     : file_(&file), position_(start), file_size_(file_size), buffer_(kBufferSize) {}
 
-int BlockReader::Read(std::span<uint8_t> data) {
+DosResult BlockReader::Read(std::span<uint8_t> data) {
   size_t done = 0;
   while (done < data.size()) {
     if (Buffered() == 0) {
       if (data.size() - done >= kBufferSize) {
         // A large read goes straight into the caller's memory.
-        int error = file_->ReadExact(data.subspan(done));
-        if (error != kDosOk) return error;
+        if (DosResult read = file_->ReadExact(data.subspan(done)); !read.ok()) return read;
         position_ += data.size() - done;
-        return kDosOk;
+        return DosResult::Done();
       }
-      if (int error = Fill(); error != kDosOk) return error;
+      if (DosResult filled = Fill(); !filled.ok()) return filled;
     }
     size_t take = std::min(Buffered(), data.size() - done);
     std::memcpy(data.data() + done, buffer_.data() + next_, take);
@@ -27,28 +26,32 @@ int BlockReader::Read(std::span<uint8_t> data) {
     done += take;
     position_ += take;
   }
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int BlockReader::Fill() {
+DosResult BlockReader::ShortRead() const {
+  return DosResult::Fail(kDosShortRead, "read", file_->name());
+}
+
+DosResult BlockReader::Fill() {
   size_t count = 0;
-  if (int error = file_->Read(buffer_, &count); error != kDosOk) return error;
-  if (count == 0) return kDosShortRead;
+  if (DosResult read = file_->Read(buffer_, &count); !read.ok()) return read;
+  if (count == 0) return ShortRead();
   next_ = 0;
   filled_ = count;
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int BlockReader::Skip(uint64_t count) {
+DosResult BlockReader::Skip(uint64_t count) {
   if (count <= Buffered()) {
     next_ += static_cast<size_t>(count);
     position_ += count;
-    return kDosOk;
+    return DosResult::Done();
   }
-  if (position_ + count > file_size_) return kDosShortRead;
+  if (position_ + count > file_size_) return ShortRead();
   position_ += count;
   next_ = filled_ = 0;
-  return file_->Seek(position_);
+  return file_->Seek(position_).At("read", file_->name());
 }
 
 }  // namespace px

@@ -18,15 +18,17 @@ class BlockReader {
   // Reads file from its current position; file_size bounds skips.
   BlockReader(DosFile& file, uint64_t start, uint64_t file_size);
 
-  // Exactly data.size() bytes, or kDosShortRead at the end of the file.
-  int Read(std::span<uint8_t> data);
+  // Exactly data.size() bytes, or kDosShortRead at the end of the file; a
+  // failure is placed as the file's read.
+  DosResult Read(std::span<uint8_t> data);
   // Passes over count bytes as a read would, short at the end of the file.
-  int Skip(uint64_t count);
+  DosResult Skip(uint64_t count);
   uint64_t position() const { return position_; }
 
  private:
   size_t Buffered() const { return filled_ - next_; }
-  int Fill();
+  DosResult Fill();
+  DosResult ShortRead() const;
 
   DosFile* file_;
   uint64_t position_;  // logical position of the next byte handed out

@@ -20,8 +20,8 @@ TEST_F(BlockReaderTest, ReadsAndSkipsAcrossBufferBoundaries) {
   const auto bytes = Pattern(size);
   WriteBytes("f.bin", bytes);
   DosFile file;
-  ASSERT_EQ(file.OpenRead("f.bin"), kDosOk);
-  ASSERT_EQ(file.Seek(7), kDosOk);
+  ASSERT_EQ(file.OpenRead("f.bin").error(), kDosOk);
+  ASSERT_EQ(file.Seek(7).error(), kDosOk);
   BlockReader reader(file, 7, size);
   // Reads and skips of sizes that straddle the buffer's end, and one larger
   // than the buffer, each checked against the file's bytes.
@@ -36,31 +36,31 @@ TEST_F(BlockReaderTest, ReadsAndSkipsAcrossBufferBoundaries) {
   for (auto [read, count] : steps) {
     if (read) {
       std::vector<uint8_t> got(count);
-      ASSERT_EQ(reader.Read(got), kDosOk) << "at " << at;
+      ASSERT_EQ(reader.Read(got).error(), kDosOk) << "at " << at;
       EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + static_cast<long>(at)))
           << "at " << at;
     } else {
-      ASSERT_EQ(reader.Skip(count), kDosOk) << "at " << at;
+      ASSERT_EQ(reader.Skip(count).error(), kDosOk) << "at " << at;
     }
     at += count;
     EXPECT_EQ(reader.position(), at);
   }
   const size_t left = size - at;
   std::vector<uint8_t> too_many(left + 1);
-  EXPECT_EQ(reader.Read(too_many), kDosShortRead);
+  EXPECT_EQ(reader.Read(too_many).error(), kDosShortRead);
 }
 
 TEST_F(BlockReaderTest, SkipPastTheEndIsShort) {
   WriteBytes("f.bin", Pattern(100));
   DosFile file;
-  ASSERT_EQ(file.OpenRead("f.bin"), kDosOk);
+  ASSERT_EQ(file.OpenRead("f.bin").error(), kDosOk);
   BlockReader reader(file, 0, 100);
   std::vector<uint8_t> ten(10);
-  ASSERT_EQ(reader.Read(ten), kDosOk);
-  EXPECT_EQ(reader.Skip(91), kDosShortRead);
-  EXPECT_EQ(reader.Skip(90), kDosOk);
-  EXPECT_EQ(reader.Skip(0), kDosOk);
-  EXPECT_EQ(reader.Skip(1), kDosShortRead);
+  ASSERT_EQ(reader.Read(ten).error(), kDosOk);
+  EXPECT_EQ(reader.Skip(91).error(), kDosShortRead);
+  EXPECT_EQ(reader.Skip(90).error(), kDosOk);
+  EXPECT_EQ(reader.Skip(0).error(), kDosOk);
+  EXPECT_EQ(reader.Skip(1).error(), kDosShortRead);
 }
 
 }  // namespace

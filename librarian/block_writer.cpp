@@ -4,25 +4,25 @@ namespace px {
 
 BlockWriter::BlockWriter(DosFile& file) : file_(&file) { buffer_.reserve(kBufferSize); }
 
-int BlockWriter::Write(std::span<const uint8_t> data) {
+DosResult BlockWriter::Write(std::span<const uint8_t> data) {
   if (buffer_.size() + data.size() > kBufferSize) {
-    if (int error = Flush(); error != kDosOk) return error;
+    if (DosResult flushed = Flush(); !flushed.ok()) return flushed;
     if (data.size() >= kBufferSize) {
-      if (int error = file_->WriteExact(data); error != kDosOk) return error;
+      if (DosResult written = file_->WriteExact(data); !written.ok()) return written;
       written_ += data.size();
-      return kDosOk;
+      return DosResult::Done();
     }
   }
   buffer_.insert(buffer_.end(), data.begin(), data.end());
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int BlockWriter::Flush() {
-  if (buffer_.empty()) return kDosOk;
-  int error = file_->WriteExact(buffer_);
-  if (error == kDosOk) written_ += buffer_.size();
+DosResult BlockWriter::Flush() {
+  if (buffer_.empty()) return DosResult::Done();
+  DosResult written = file_->WriteExact(buffer_);
+  if (written.ok()) written_ += buffer_.size();
   buffer_.clear();
-  return error;
+  return written;
 }
 
 }  // namespace px

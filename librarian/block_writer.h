@@ -17,8 +17,9 @@ class BlockWriter {
 
   explicit BlockWriter(DosFile& file);
 
-  int Write(std::span<const uint8_t> data);
-  int Flush();
+  // A failure is placed as the file's write.
+  DosResult Write(std::span<const uint8_t> data);
+  DosResult Flush();
   // How many of the bytes given to Write the file has taken.
   uint64_t written() const { return written_; }
 

@@ -29,14 +29,10 @@ const char* Refusal(const std::string& name, FileBatch& batch, const LibraryRead
 }
 
 // The member's bytes into the file begun for it.
-DosResult WriteMember(FileBatch& batch, PendingFile* file, const std::string& name,
-                      const LibraryMember& member, const std::vector<uint8_t>& image) {
-  if (int error = file->file().WriteExact(member.head); error != kDosOk) {
-    return DosResult::Fail(error, "write", name);
-  }
-  if (int error = file->file().WriteExact(image); error != kDosOk) {
-    return DosResult::Fail(error, "write", name);
-  }
+DosResult WriteMember(FileBatch& batch, PendingFile* file, const LibraryMember& member,
+                      const std::vector<uint8_t>& image) {
+  if (DosResult written = file->file().WriteExact(member.head); !written.ok()) return written;
+  if (DosResult written = file->file().WriteExact(image); !written.ok()) return written;
   return batch.Finish();
 }
 
@@ -75,7 +71,7 @@ DosResult ExtractNext(Extraction& run) {
   run.console.Text("Extracting " + run.console.Shown(name) + " . . .");
   run.console.Return();
   if (!begun.ok()) return begun;
-  if (DosResult status = WriteMember(run.batch, file, name, run.member, run.image); !status.ok()) {
+  if (DosResult status = WriteMember(run.batch, file, run.member, run.image); !status.ok()) {
     return status;
   }
   run.console.Line();

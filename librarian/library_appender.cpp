@@ -17,13 +17,13 @@ DosResult LibraryAppender::Open(std::string_view name) {
   if (DosResult status = reader_.SkipToEnd(); !status.ok()) return status;
   count_ = old_count_ = reader_.header().member_count;
   end_ = reader_.position();
-  if (int error = reader_.file().Seek(end_); error != kDosOk) return WriteFailure(error, "seek");
+  if (DosResult done = reader_.file().Seek(end_); !done.ok()) return reader_.Shown(done, "seek");
   writer_ = std::make_unique<BlockWriter>(reader_.file());
   return DosResult::Done();
 }
 
 DosResult LibraryAppender::Append(std::span<const uint8_t> member) {
-  if (int error = writer_->Write(member); error != kDosOk) return WriteFailure(error);
+  if (DosResult done = writer_->Write(member); !done.ok()) return reader_.Shown(done, "write");
   end_ += member.size();
   ++count_;
   return DosResult::Done();
@@ -32,22 +32,22 @@ DosResult LibraryAppender::Append(std::span<const uint8_t> member) {
 DosResult LibraryAppender::Finish() {
   DosFile& file = reader_.file();
   if (count_ != old_count_) {
-    if (int error = writer_->Flush(); error != kDosOk) return WriteFailure(error);
-    if (int error = file.Sync(); error != kDosOk) return WriteFailure(error, "flush");
+    if (DosResult done = writer_->Flush(); !done.ok()) return reader_.Shown(done, "write");
+    if (DosResult done = file.Sync(); !done.ok()) return reader_.Shown(done, "flush");
     LibraryHeader header = reader_.header();
     header.member_count = count_;
     auto bytes = header.Serialize();
-    if (int error = file.Seek(0); error != kDosOk) return WriteFailure(error, "seek");
-    if (int error = file.WriteExact(bytes); error != kDosOk) return WriteFailure(error);
-    if (int error = file.Sync(); error != kDosOk) return WriteFailure(error, "flush");
+    if (DosResult done = file.Seek(0); !done.ok()) return reader_.Shown(done, "seek");
+    if (DosResult done = file.WriteExact(bytes); !done.ok()) return reader_.Shown(done, "write");
+    if (DosResult done = file.Sync(); !done.ok()) return reader_.Shown(done, "flush");
   }
   // Bytes beyond the counted members are no part of the library; with the
   // count on disk, cutting them off can lose nothing.
   uint64_t size = 0;
-  if (int error = file.Size(&size); error != kDosOk) return WriteFailure(error, "size");
+  if (DosResult done = file.Size(&size); !done.ok()) return reader_.Shown(done, "size");
   if (size > end_) {
-    if (int error = file.Seek(end_); error != kDosOk) return WriteFailure(error, "seek");
-    if (int error = file.Truncate(); error != kDosOk) return WriteFailure(error);
+    if (DosResult done = file.Seek(end_); !done.ok()) return reader_.Shown(done, "seek");
+    if (DosResult done = file.Truncate(); !done.ok()) return reader_.Shown(done, "write");
   }
   return reader_.Close();
 }

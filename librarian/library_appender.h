@@ -42,10 +42,6 @@ class LibraryAppender {
   DosResult Finish();
 
  private:
-  DosResult WriteFailure(int error, std::string_view operation = "write") const {
-    return DosResult::Fail(error, operation, reader_.shown_name());
-  }
-
   LibraryReader reader_;
   std::unique_ptr<BlockWriter> writer_;
   uint16_t count_ = 0;

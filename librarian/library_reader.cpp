@@ -5,17 +5,13 @@ namespace px {
 LibraryReader::LibraryReader(std::string shown_name) : shown_name_(std::move(shown_name)) {}
 
 DosResult LibraryReader::Open(std::string_view name, LibraryAccess access) {
-  const int opened =
+  const DosResult opened =
       access == LibraryAccess::kRead ? file_.OpenRead(name) : file_.OpenReadWrite(name);
-  if (opened != kDosOk) {
-    return DosResult::Fail(opened, "open", shown_name_);
-  }
-  if (int error = file_.Size(&file_size_); error != kDosOk) {
-    return DosResult::Fail(error, "size", shown_name_);
-  }
+  if (!opened.ok()) return Shown(opened, "open");
+  if (DosResult sized = file_.Size(&file_size_); !sized.ok()) return Shown(sized, "size");
   std::array<uint8_t, kLibraryHeaderSize> bytes{};
   size_t count = 0;
-  if (int error = file_.Read(bytes, &count); error != kDosOk) return ReadFailure(error);
+  if (DosResult read = file_.Read(bytes, &count); !read.ok()) return Shown(read, "read");
   // A file too short for the header is a short read, whatever it holds; of
   // whole headers, only one with the signature is a library's.
   if (count < bytes.size()) return ReadFailure(kDosShortRead);
@@ -31,7 +27,7 @@ DosResult LibraryReader::Open(std::string_view name, LibraryAccess access) {
 DosResult LibraryReader::NextMember(LibraryMember* member) {
   member->offset = reader_->position();
   member->index = members_read_;
-  if (int error = reader_->Read(member->head); error != kDosOk) return ReadFailure(error);
+  if (DosResult read = reader_->Read(member->head); !read.ok()) return Shown(read, "read");
   member->header = IcnHeader::Parse(member->head);
   if (member->header.image_size >= kMemberSizeLimit) return ReadFailure(kDosShortRead);
   pending_image_ = member->header.image_size;
@@ -42,14 +38,14 @@ DosResult LibraryReader::NextMember(LibraryMember* member) {
 DosResult LibraryReader::ReadImage(std::vector<uint8_t>* image) {
   image->assign(pending_image_, 0);
   pending_image_ = 0;
-  if (int error = reader_->Read(*image); error != kDosOk) return ReadFailure(error);
+  if (DosResult read = reader_->Read(*image); !read.ok()) return Shown(read, "read");
   return DosResult::Done();
 }
 
 DosResult LibraryReader::SkipImage() {
   uint32_t count = pending_image_;
   pending_image_ = 0;
-  if (int error = reader_->Skip(count); error != kDosOk) return ReadFailure(error);
+  if (DosResult skipped = reader_->Skip(count); !skipped.ok()) return Shown(skipped, "read");
   return DosResult::Done();
 }
 
@@ -64,9 +60,7 @@ DosResult LibraryReader::SkipToEnd() {
 
 DosResult LibraryReader::Close() {
   reader_.reset();
-  if (int error = file_.Close(); error != kDosOk)
-    return DosResult::Fail(error, "close", shown_name_);
-  return DosResult::Done();
+  return Shown(file_.Close(), "close");
 }
 
 }  // namespace px

@@ -60,6 +60,10 @@ class LibraryReader {
   DosFile& file() { return file_; }
   const DosFile& file() const { return file_; }
   const std::string& shown_name() const { return shown_name_; }
+  // The outcome of an operation on the file, placed with the library's shown name.
+  DosResult Shown(const DosResult& outcome, std::string_view operation) const {
+    return outcome.At(operation, shown_name_);
+  }
   DosResult Close();
 
  private:

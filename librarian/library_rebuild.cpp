@@ -12,26 +12,26 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   // Named for this library and this process: rebuilds of other libraries in
   // the same directory never meet it.
   const std::string temp_name = TempFileName(name.substr(name.rfind('/') + 1), ThisProcessId());
-  auto temp_failure = [&temp_name](int error, std::string_view operation) {
-    return DosResult::Fail(error, operation, temp_name);
+  // The temporary library is shown by its own name.
+  auto on_temp = [&temp_name](const DosResult& outcome, std::string_view operation) {
+    return outcome.At(operation, temp_name);
   };
   PendingFile temp;
   if (DosResult begun = temp.Begin(name, temp_name); !begun.ok()) {
     return begun.At("create", temp_name);
   }
   LibraryHeader header = library.header();
-  if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
-    return temp_failure(error, "write");
+  if (DosResult written = temp.file().WriteExact(header.Serialize()); !written.ok()) {
+    return on_temp(written, "write");
   }
   // The kept members are copied a run at a time, by the kernel where it can:
   // a run of them ends at each member dropped, and at the last member.
   uint64_t run_start = library.position();
   auto copy_run = [&](uint64_t run_end) {
     bool read_failed = false;
-    int error = temp.file().CopyFrom(library.file(), run_start, run_end - run_start, &read_failed);
-    if (error == kDosOk) return DosResult::Done();
-    return read_failed ? DosResult::Fail(error, "read", library.shown_name())
-                       : temp_failure(error, "write");
+    const DosResult copied =
+        temp.file().CopyFrom(library.file(), run_start, run_end - run_start, &read_failed);
+    return read_failed ? library.Shown(copied, "read") : on_temp(copied, "write");
   };
   uint16_t kept = 0;
   LibraryMember member;
@@ -51,9 +51,9 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   if (DosResult status = library.Close(); !status.ok()) return status;
 
   header.member_count = kept;
-  if (int error = temp.file().Seek(0); error != kDosOk) return temp_failure(error, "seek");
-  if (int error = temp.file().WriteExact(header.Serialize()); error != kDosOk) {
-    return temp_failure(error, "write");
+  if (DosResult sought = temp.file().Seek(0); !sought.ok()) return on_temp(sought, "seek");
+  if (DosResult written = temp.file().WriteExact(header.Serialize()); !written.ok()) {
+    return on_temp(written, "write");
   }
   return temp.Commit().At("rename", temp_name);
 }

@@ -75,9 +75,9 @@ class Input {
   // size: what the file holds; nothing past it is read.
   Input(DosFile& file, uint64_t size) : file_(file), size_(size) {}
 
-  // At least count bytes in view, or all that are left; a DOS error number.
-  int Fill(size_t count) {
-    if (buffer_.size() - at_ >= count) return kDosOk;
+  // At least count bytes in view, or all that are left.
+  DosResult Fill(size_t count) {
+    if (buffer_.size() - at_ >= count) return DosResult::Done();
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
     at_ = 0;
     while (buffer_.size() < count && offset_ < size_) {
@@ -88,22 +88,22 @@ class Input {
       const size_t asked = std::min(std::max(count - had, kPiece), left);
       buffer_.resize(had + asked);
       size_t got = 0;
-      const int error = file_.Read(std::span(buffer_).subspan(had), &got);
+      const DosResult read = file_.Read(std::span(buffer_).subspan(had), &got);
       buffer_.resize(had + got);
       offset_ += got;
-      if (error != kDosOk) return error;
+      if (!read.ok()) return read;
       if (got < asked) size_ = offset_;  // the file was cut since its size was taken
     }
-    return kDosOk;
+    return DosResult::Done();
   }
   std::span<const uint8_t> View() const { return std::span(buffer_).subspan(at_); }
   // The next count bytes, or kDosShortRead when the file ends first.
-  int Take(size_t count, std::span<const uint8_t>* bytes) {
-    if (int error = Fill(count); error != kDosOk) return error;
-    if (buffer_.size() - at_ < count) return kDosShortRead;
+  DosResult Take(size_t count, std::span<const uint8_t>* bytes) {
+    if (DosResult filled = Fill(count); !filled.ok()) return filled;
+    if (buffer_.size() - at_ < count) return DosResult::Fail(kDosShortRead, "read", file_.name());
     *bytes = std::span(buffer_).subspan(at_, count);
     at_ += count;
-    return kDosOk;
+    return DosResult::Done();
   }
 
  private:
@@ -172,9 +172,9 @@ void ReadLibrary(const std::string& file, const LibraryHeader& header, Input& in
   for (int index = 1; index <= header.member_count; ++index) {
     const std::string member = file + ", member " + std::to_string(index);
     std::span<const uint8_t> head;
-    if (int error = input.Take(kIcnHeaderSize, &head); error != kDosOk) {
-      return on_fault(member, error == kDosShortRead ? "the library is cut short before it"
-                                                     : DosErrorText(error));
+    if (DosResult taken = input.Take(kIcnHeaderSize, &head); !taken.ok()) {
+      return on_fault(member, taken.error() == kDosShortRead ? "the library is cut short before it"
+                                                             : DosErrorText(taken.error()));
     }
     const IcnHeader icn =
         IcnHeader::Parse(std::span<const uint8_t, kIcnHeaderSize>(head.data(), kIcnHeaderSize));
@@ -185,9 +185,9 @@ void ReadLibrary(const std::string& file, const LibraryHeader& header, Input& in
                                  " bytes, past 64 KB: the rest of the library cannot be found");
     }
     std::span<const uint8_t> block;
-    if (int error = input.Take(icn.image_size, &block); error != kDosOk) {
-      return on_fault(shown, error == kDosShortRead ? "the library is cut short inside it"
-                                                    : DosErrorText(error));
+    if (DosResult taken = input.Take(icn.image_size, &block); !taken.ok()) {
+      return on_fault(shown, taken.error() == kDosShortRead ? "the library is cut short inside it"
+                                                            : DosErrorText(taken.error()));
     }
     IconPicture icon;
     icon.name = EndsWithIgnoringCase(name, ".ICN") ? name.substr(0, name.size() - 4) : name;
@@ -240,17 +240,19 @@ const ModeInfo* BlockMode(size_t image_size, int width, int height,
 void ReadIcons(const std::string& file, std::optional<Adapter> adapter, const IconSink& on_icon,
                const FaultSink& on_fault, const CountSink& on_count) {
   DosFile in;
-  if (int error = in.OpenRead(file); error != kDosOk) return on_fault(file, DosErrorText(error));
+  if (DosResult opened = in.OpenRead(file); !opened.ok()) {
+    return on_fault(file, DosErrorText(opened.error()));
+  }
   // A regular file's size is the one its open found.
   uint64_t size = in.opened_size();
-  if (int error = in.regular() ? kDosOk : in.Size(&size); error != kDosOk) {
-    return on_fault(file, DosErrorText(error));
+  if (DosResult sized = in.regular() ? DosResult::Done() : in.Size(&size); !sized.ok()) {
+    return on_fault(file, DosErrorText(sized.error()));
   }
   Input input(in, size);
   // An ICS or ICN file whole, with one byte more to tell one that is too large.
   constexpr size_t kSmallFile = kIcnHeaderSize + kMemberSizeLimit;
-  if (int error = input.Fill(kSmallFile + 1); error != kDosOk) {
-    return on_fault(file, DosErrorText(error));
+  if (DosResult filled = input.Fill(kSmallFile + 1); !filled.ok()) {
+    return on_fault(file, DosErrorText(filled.error()));
   }
   const std::span<const uint8_t> bytes = input.View();
   if (bytes.size() >= kLibraryHeaderSize) {

@@ -33,11 +33,11 @@ bool OutputBatch::Claim(const std::string& path) {
 
 bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes) {
   PendingFile* file = nullptr;
-  int error = batch_.Begin(path, &file).error();
-  if (error == kDosOk) error = file->file().WriteExact(bytes);
-  if (error == kDosOk) error = batch_.Finish().error();
-  if (error != kDosOk) {
-    report_.WriteFault(path, error, "cannot be written");
+  DosResult written = batch_.Begin(path, &file);
+  if (written.ok()) written = file->file().WriteExact(bytes);
+  if (written.ok()) written = batch_.Finish();
+  if (!written.ok()) {
+    report_.WriteFault(path, written.error(), "cannot be written");
     return false;
   }
   pending_.push_back(path);
@@ -47,14 +47,13 @@ bool OutputBatch::Write(const std::string& path, std::span<const uint8_t> bytes)
 
 void OutputBatch::Commit() {
   std::string failed;
-  const int error = batch_.Commit(&failed).error();
-  if (error != kDosOk) {
+  if (const DosResult committed = batch_.Commit(&failed); !committed.ok()) {
     // The files before the one that failed are in place, the rest are not;
     // the failure names the target as resolved, perhaps in another case.
     bool after = false;
     for (const std::string& path : pending_) {
       after = after || AsciiUpperCase(path) == AsciiUpperCase(failed);
-      if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(error));
+      if (after) report_.Fault(path, "cannot be put in place: " + DosErrorText(committed.error()));
     }
   }
   pending_.clear();

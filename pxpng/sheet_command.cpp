@@ -149,8 +149,8 @@ int RunSheet(const PngOptions& options, PngStreams& streams) {
                                          " pixels is larger than a PNG can be");
     return report.ExitCode();
   }
-  if (int error = WritePngBytes(options.sheet_file, png); error != kDosOk) {
-    report.WriteFault(options.sheet_file, error, "cannot be written");
+  if (DosResult written = WritePngBytes(options.sheet_file, png); !written.ok()) {
+    report.WriteFault(options.sheet_file, written.error(), "cannot be written");
   }
   return report.ExitCode();
 }

@@ -107,8 +107,8 @@ int RunThumbnail(std::span<const std::string_view> args, PngStreams& streams) {
     report.Fault(input, "the thumbnail cannot be encoded as PNG");
     return 1;
   }
-  if (const int error = WritePngBytes(output, png); error != kDosOk) {
-    report.Fault(output, "cannot be written: " + DosErrorText(error));
+  if (const DosResult written = WritePngBytes(output, png); !written.ok()) {
+    report.Fault(output, "cannot be written: " + DosErrorText(written.error()));
   }
   return report.ExitCode();
 }

@@ -263,7 +263,8 @@ PngReadResult DecodePng(std::span<const uint8_t> png, int max_side) {
 PngReadResult ReadPngFile(const std::string& file, int max_side) {
   PngReadResult result;
   DosFile in;
-  if (int error = in.OpenRead(file); error != kDosOk) {
+  if (DosResult opened = in.OpenRead(file); !opened.ok()) {
+    const int error = opened.error();
     result.error = error == kDosFileNotFound
                        ? "no such file"
                        : "cannot be opened (DOS error " + std::to_string(error) + ")";
@@ -272,7 +273,7 @@ PngReadResult ReadPngFile(const std::string& file, int max_side) {
   // A regular file in one read of the size its open found; a device until
   // its end.
   std::vector<uint8_t> bytes;
-  int error = kDosOk;
+  DosResult read;
   if (in.regular()) {
     if (in.opened_size() > kFileLimit) {
       result.error = "larger than 64 MB, more than any picture of at most " + Number(max_side) +
@@ -281,15 +282,15 @@ PngReadResult ReadPngFile(const std::string& file, int max_side) {
     }
     bytes.resize(in.opened_size());
     size_t count = 0;
-    error = in.Read(bytes, &count);
+    read = in.Read(bytes, &count);
     bytes.resize(count);
   } else {
     bytes.resize(kFileLimit);
     size_t count = 0;
-    error = in.Read(bytes, &count);
+    read = in.Read(bytes, &count);
     bytes.resize(count);
   }
-  if (error != kDosOk) {
+  if (!read.ok()) {
     result.error = "the file cannot be read";
     return result;
   }

@@ -152,23 +152,23 @@ std::vector<uint8_t> EncodeScreenPng(const Screen& screen) {
   return EncodeIndexedPng(screen.width(), screen.height(), screen.pixels(), screen.palette());
 }
 
-int WritePngBytes(const std::string& file, std::span<const uint8_t> png) {
+DosResult WritePngBytes(const std::string& file, std::span<const uint8_t> png) {
   PendingFile pending;
-  if (DosResult begun = pending.BeginResolved(file); !begun.ok()) return begun.error();
-  if (int error = pending.file().WriteExact(png); error != kDosOk) return error;
-  return pending.Commit().error();
+  if (DosResult begun = pending.BeginResolved(file); !begun.ok()) return begun;
+  if (DosResult written = pending.file().WriteExact(png); !written.ok()) return written;
+  return pending.Commit();
 }
 
-int WritePng(const std::string& file, const Screen& screen) {
+DosResult WritePng(const std::string& file, const Screen& screen) {
   const std::vector<uint8_t> png = EncodeScreenPng(screen);
-  if (png.empty()) return kPngInvalidData;
+  if (png.empty()) return DosResult::Fail(kPngInvalidData, "write", file);
   return WritePngBytes(file, png);
 }
 
-int WritePng(const std::string& file, int width, int height, std::span<const uint8_t> pixels,
-             std::span<const uint32_t> palette) {
+DosResult WritePng(const std::string& file, int width, int height, std::span<const uint8_t> pixels,
+                   std::span<const uint32_t> palette) {
   const std::vector<uint8_t> png = EncodeIndexedPng(width, height, pixels, palette);
-  if (png.empty()) return kPngInvalidData;
+  if (png.empty()) return DosResult::Fail(kPngInvalidData, "write", file);
   return WritePngBytes(file, png);
 }
 

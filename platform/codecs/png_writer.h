@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_result.h"
 #include "platform/pc/screen.h"
 
 // Indexed-colour PNG files (colour type 3) of the emulated screen or of any
@@ -57,12 +58,13 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uin
 std::vector<uint8_t> EncodeScreenPng(const Screen& screen);
 
 // Write a PNG file, replacing any file of exactly that name only once the
-// whole file is written (it is written beside it and renamed over it). 0, or
-// a DOS error number: kPngInvalidData when there is nothing to encode.
-int WritePng(const std::string& file, const Screen& screen);
-int WritePng(const std::string& file, int width, int height, std::span<const uint8_t> pixels,
-             std::span<const uint32_t> palette);
+// whole file is written (it is written beside it and renamed over it). A
+// failure is placed "create FILE", "write FILE" or "close FILE"; "write FILE"
+// with kPngInvalidData when there is nothing to encode.
+DosResult WritePng(const std::string& file, const Screen& screen);
+DosResult WritePng(const std::string& file, int width, int height, std::span<const uint8_t> pixels,
+                   std::span<const uint32_t> palette);
 // The encoded bytes of any PNG file, written the same way.
-int WritePngBytes(const std::string& file, std::span<const uint8_t> png);
+DosResult WritePngBytes(const std::string& file, std::span<const uint8_t> png);
 
 }  // namespace px

@@ -202,19 +202,19 @@ TEST_F(PngFile, ReplacesAFileWhole) {
   Screen screen;
   screen.SetGraphicsMode(8, 8, {0, 0xFFFFFF});
   screen.Set(3, 3, 1);
-  EXPECT_EQ(WritePng("shot.png", screen), 0);
+  EXPECT_EQ(WritePng("shot.png", screen).error(), kDosOk);
   EXPECT_EQ(ReadBytes("shot.png"), EncodeScreenPng(screen));
   EXPECT_EQ(Listing(), std::vector<std::string>{"shot.png"});  // nothing left beside it
 }
 
 TEST_F(PngFile, ReportsWhatItCannotWrite) {
   Screen text;
-  EXPECT_EQ(WritePng("text.png", text), kPngInvalidData);
+  EXPECT_EQ(WritePng("text.png", text).error(), kPngInvalidData);
   const std::vector<uint8_t> pixels = {5};
-  EXPECT_EQ(WritePng("bad.png", 1, 1, pixels, std::vector<uint32_t>{0}), kPngInvalidData);
+  EXPECT_EQ(WritePng("bad.png", 1, 1, pixels, std::vector<uint32_t>{0}).error(), kPngInvalidData);
   Screen screen;
   screen.SetGraphicsMode(2, 2, {});
-  EXPECT_NE(WritePng("no/such/dir/shot.png", screen), 0);
+  EXPECT_NE(WritePng("no/such/dir/shot.png", screen).error(), kDosOk);
   EXPECT_TRUE(Listing().empty());
 }
 

@@ -93,26 +93,30 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-int DosFile::Open(const std::string& name, int flags) {
+DosResult DosFile::Placed(int error, std::string_view operation) const {
+  return DosResult::From(error, operation, name_);
+}
+
+int DosFile::Open(const std::string& path, int flags) {
   // A handle opened again drops its old file; that file's close error has no one to go to.
-  if (fd_ >= 0) static_cast<void>(Close());
-  if (name.empty()) return kDosFileNotFound;
+  if (fd_ >= 0) Close().Ignore();
+  if (path.empty()) return kDosFileNotFound;
   // A file opened for writing is reached through the links the link rule
   // follows, and only through them.
-  std::string path = name;
+  std::string target = path;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   if (writing) {
-    if (int error = WriteTarget(name, &path); error != kDosOk) return error;
-    if (path != name) flags |= O_NOFOLLOW;
+    if (DosResult followed = WriteTarget(path, &target); !followed.ok()) return followed.error();
+    if (target != path) flags |= O_NOFOLLOW;
   }
   struct stat before;
-  if ((flags & O_TRUNC) != 0 && stat(path.c_str(), &before) == 0 &&
+  if ((flags & O_TRUNC) != 0 && stat(target.c_str(), &before) == 0 &&
       (S_ISDIR(before.st_mode) || ReadOnly(before))) {
     return kDosAccessDenied;  // checked before O_TRUNC can touch the file
   }
   // Non-blocking, so that the open of a FIFO returns at once to be refused.
-  int fd = Host().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return OpenError(name);
+  int fd = Host().Open(target.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return OpenError(path);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
       (writing && ReadOnly(st))) {
@@ -125,91 +129,93 @@ int DosFile::Open(const std::string& name, int flags) {
   // O_NONBLOCK changes nothing for a regular file; a device loses it.
   if (!regular_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  name_ = name;
   return kDosOk;
 }
 
-int DosFile::Create(std::string_view name) {
-  return Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
+DosResult DosFile::Create(std::string_view name) {
+  const int error = Open(ResolveName(name), O_RDWR | O_CREAT | O_TRUNC);
+  name_ = name;
+  return Placed(error, "create");
 }
-int DosFile::CreateExact(const std::string& path) {
-  if (fd_ >= 0) static_cast<void>(Close());  // as in Open
+DosResult DosFile::CreateExact(const std::string& path, std::string_view shown) {
+  if (fd_ >= 0) Close().Ignore();  // as in Open
+  name_ = shown.empty() ? path : std::string(shown);
   // A file of our own making, next to nothing else: created new and held for
   // this run, and a stale one of the same name (left by a killed run, held by
   // none) replaced.
   const int fd = CreateHeldFile(path, O_RDWR | O_CLOEXEC, 0666);
-  if (fd < 0) return OpenError(path);
+  if (fd < 0) return Placed(OpenError(path), "create");
   fd_ = fd;
   opened_size_ = 0;
-  name_ = path;
-  return kDosOk;
+  return DosResult::Done();
 }
-int DosFile::OpenExisting(std::string_view name, int flags) {
+DosResult DosFile::OpenExisting(std::string_view name, int flags) {
   // The name as given first: an exact match wins, so only a name that is not
   // there costs a look through the directories for one of another case.
   std::string path(name);
   int error = Open(path, flags);
-  if (error != kDosFileNotFound && error != kDosPathNotFound) return error;
-  std::string resolved = ResolveName(name);
-  return resolved == path ? error : Open(resolved, flags);
+  if (error == kDosFileNotFound || error == kDosPathNotFound) {
+    if (std::string resolved = ResolveName(name); resolved != path) error = Open(resolved, flags);
+  }
+  name_ = name;
+  return Placed(error, "open");
 }
-int DosFile::OpenReadWrite(std::string_view name) { return OpenExisting(name, O_RDWR); }
-int DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONLY); }
+DosResult DosFile::OpenReadWrite(std::string_view name) { return OpenExisting(name, O_RDWR); }
+DosResult DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONLY); }
 
-int DosFile::Read(std::span<uint8_t> data, size_t* count) {
+DosResult DosFile::Read(std::span<uint8_t> data, size_t* count) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = Host().Read(fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *count = done;
-      return errno == EBADF ? kDosAccessDenied : kDosShortRead;
+      return Placed(errno == EBADF ? kDosAccessDenied : kDosShortRead, "read");
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   *count = done;
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int DosFile::ReadExact(std::span<uint8_t> data) {
+DosResult DosFile::ReadExact(std::span<uint8_t> data) {
   size_t count = 0;
-  int error = Read(data, &count);
-  if (error != kDosOk) return error;
-  return count == data.size() ? kDosOk : kDosShortRead;
+  if (DosResult read = Read(data, &count); !read.ok()) return read;
+  return Placed(count == data.size() ? kDosOk : kDosShortRead, "read");
 }
 
-int DosFile::WriteExact(std::span<const uint8_t> data) {
+DosResult DosFile::WriteExact(std::span<const uint8_t> data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = Host().Write(fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+      return Placed(errno == EBADF ? kDosAccessDenied : kDosShortWrite, "write");
     }
-    if (n == 0) return kDosShortWrite;
+    if (n == 0) return Placed(kDosShortWrite, "write");
     done += static_cast<size_t>(n);
   }
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int DosFile::Seek(uint64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return LastError();
-  return kDosOk;
+DosResult DosFile::Seek(uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Placed(LastError(), "seek");
+  return DosResult::Done();
 }
 
-int DosFile::Size(uint64_t* size) const {
+DosResult DosFile::Size(uint64_t* size) const {
   struct stat st;
-  if (fstat(fd_, &st) != 0) return LastError();
+  if (fstat(fd_, &st) != 0) return Placed(LastError(), "size");
   *size = static_cast<uint64_t>(st.st_size);
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int DosFile::Position(uint64_t* offset) const {
+DosResult DosFile::Position(uint64_t* offset) const {
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return LastError();
+  if (at < 0) return Placed(LastError(), "seek");
   *offset = static_cast<uint64_t>(at);
-  return kDosOk;
+  return DosResult::Done();
 }
 
 namespace {
@@ -221,8 +227,13 @@ bool CopyRefused(int error) {
 
 }  // namespace
 
-int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bool* read_failed) {
+DosResult DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count,
+                            bool* read_failed) {
   *read_failed = false;
+  const auto source_failed = [&] {
+    *read_failed = true;
+    return source.Placed(kDosShortRead, "read");
+  };
   auto from = static_cast<off_t>(offset);
   while (count > 0) {
     ssize_t n = Host().CopyFileRange(source.fd_, &from, fd_, nullptr, count, 0);
@@ -230,41 +241,37 @@ int DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t count, bo
       count -= static_cast<uint64_t>(n);
       continue;
     }
-    if (n == 0) {
-      *read_failed = true;
-      return kDosShortRead;
-    }
+    if (n == 0) return source_failed();
     if (errno == EINTR) continue;
-    if (!CopyRefused(errno)) return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    if (!CopyRefused(errno)) {
+      return Placed(errno == EBADF ? kDosAccessDenied : kDosShortWrite, "write");
+    }
     // The plain way for the rest.
     std::vector<uint8_t> buffer(std::min<uint64_t>(count, 64 * 1024));
     while (count > 0) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(count, buffer.size()));
       ssize_t got = ::pread(source.fd_, buffer.data(), want, from);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        *read_failed = true;
-        return kDosShortRead;
-      }
+      if (got <= 0) return source_failed();
       auto piece = std::span<const uint8_t>(buffer).first(static_cast<size_t>(got));
-      if (int error = WriteExact(piece); error != kDosOk) return error;
+      if (DosResult written = WriteExact(piece); !written.ok()) return written;
       from += got;
       count -= static_cast<uint64_t>(got);
     }
   }
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int DosFile::Truncate() {
+DosResult DosFile::Truncate() {
   uint64_t at = 0;
-  if (int error = Position(&at); error != kDosOk) return error;
-  if (Host().Ftruncate(fd_, static_cast<off_t>(at)) != 0) return LastError();
-  return kDosOk;
+  if (DosResult found = Position(&at); !found.ok()) return found.At("write", name_);
+  if (Host().Ftruncate(fd_, static_cast<off_t>(at)) != 0) return Placed(LastError(), "write");
+  return DosResult::Done();
 }
 
-int DosFile::Sync() {
-  if (Host().Fsync(fd_) != 0) return errno == EINVAL ? kDosOk : kDosShortWrite;
-  return kDosOk;
+DosResult DosFile::Sync() {
+  if (Host().Fsync(fd_) != 0 && errno != EINVAL) return Placed(kDosShortWrite, "flush");
+  return DosResult::Done();
 }
 
 void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
@@ -290,13 +297,13 @@ void DosFile::StartWriteback() {
 #endif
 }
 
-int DosFile::Close() {
-  if (fd_ < 0) return kDosOk;
+DosResult DosFile::Close() {
+  if (fd_ < 0) return DosResult::Done();
   int result = Host().Close(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR)
-    return errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError();
-  return kDosOk;
+    return Placed(errno == EIO || errno == ENOSPC ? kDosShortWrite : LastError(), "close");
+  return DosResult::Done();
 }
 
 }  // namespace px

@@ -56,10 +56,10 @@ DosResult FileBatch::Begin(std::string_view target, PendingFile** file) {
   std::string temp =
       TempFileName(SplitPath(resolved).second, pid_, static_cast<long>(files_.size()));
   // A name the listing did not hold needs no look at its target.
-  DosResult begun = listed ? pending->BeginResolved(std::move(resolved), temp)
-                           : pending->BeginAbsent(std::move(resolved), temp);
-  if (!begun.ok()) return begun.At("create", target);
-  pending->shown_ = target;
+  if (DosResult begun = pending->BeginAs(std::move(resolved), target, temp, /*look=*/listed);
+      !begun.ok()) {
+    return begun;
+  }
   files_.push_back(std::move(pending));
   *file = files_.back().get();
   return DosResult::Done();
@@ -83,30 +83,29 @@ DosResult FileBatch::Commit(std::string* failed) {
   }
   std::string failing;
   size_t flushed = finished.size();
-  int error = sync_.SyncTogether(handles, &flushed);
-  if (error != kDosOk) failing = finished[flushed]->target();
+  DosResult synced = sync_.SyncTogether(handles, &flushed);
+  if (!synced.ok()) failing = finished[flushed]->target();
   // The files flushed ahead of a failed one still go in place.
-  int rename_error = kDosOk;
+  DosResult renamed;
   // Each is renamed while still open: its run holds it until it has its name.
-  for (size_t i = 0; rename_error == kDosOk && i < flushed; ++i) {
-    rename_error = finished[i]->RenameOverTarget();
-    if (int close_error = finished[i]->file().Close(); rename_error == kDosOk)
-      rename_error = close_error;
-    if (rename_error != kDosOk) failing = finished[i]->target();
+  for (size_t i = 0; renamed.ok() && i < flushed; ++i) {
+    renamed = finished[i]->RenameOverTarget();
+    if (DosResult closed = finished[i]->file().Close(); renamed.ok()) renamed = closed;
+    if (!renamed.ok()) failing = finished[i]->target();
   }
   // One flush of each directory a file was renamed in (a link's target may
   // lie in another).
   std::set<std::string> dirs;
   for (size_t i = 0; i < flushed; ++i) dirs.insert(SplitPath(finished[i]->target()).first);
   for (const std::string& dir : dirs) {
-    if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && error == kDosOk) {
-      error = sync_error;
+    if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && synced.ok()) {
+      synced = DosResult::Fail(sync_error, "close", dir);
       failing = finished[flushed - 1]->target();
     }
   }
   files_.clear();  // abandons any that were not renamed
   if (failed != nullptr && !failing.empty()) *failed = failing;
-  return DosResult::From(rename_error != kDosOk ? rename_error : error, "close", failing);
+  return (renamed.ok() ? synced : renamed).At("close", failing);
 }
 
 }  // namespace px

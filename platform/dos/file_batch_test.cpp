@@ -17,14 +17,14 @@ TEST_F(DosFilesTest, FileBatchPutsFilesInPlaceOnlyAtCommit) {
   FileBatch batch;
   PendingFile* file = nullptr;
   ASSERT_EQ(batch.Begin("OLD.ICN", &file).error(), kDosOk);
-  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{2, 2}), kDosOk);
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{2, 2}).error(), kDosOk);
   ASSERT_EQ(batch.Finish().error(), kDosOk);
   ASSERT_EQ(batch.Begin("NEW.ICN", &file).error(), kDosOk);
-  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{3}), kDosOk);
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{3}).error(), kDosOk);
   ASSERT_EQ(batch.Finish().error(), kDosOk);
   ASSERT_EQ(batch.Begin("new.icn", &file).error(), kDosOk)
       << "the same name again, in another case";
-  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{4}), kDosOk);
+  ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{4}).error(), kDosOk);
   ASSERT_EQ(batch.Finish().error(), kDosOk);
   EXPECT_EQ(ReadBytes("Old.ICN"), (std::vector<uint8_t>{1})) << "nothing replaced before Commit";
   EXPECT_FALSE(Exists("NEW.ICN"));
@@ -41,7 +41,7 @@ TEST_F(DosFilesTest, FileBatchNamesTheFileThatCouldNotBePutInPlace) {
   for (const char* name : {"A.ICN", "B.ICN", "C.ICN"}) {
     PendingFile* file = nullptr;
     ASSERT_EQ(batch.Begin(name, &file).error(), kDosOk);
-    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{7}), kDosOk);
+    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{7}).error(), kDosOk);
     ASSERT_EQ(batch.Finish().error(), kDosOk);
   }
   std::filesystem::create_directory("B.ICN");  // taken after its file was begun
@@ -60,7 +60,7 @@ TEST_F(DosFilesTest, FileBatchDroppedWithoutCommitLeavesEverythingAsItWas) {
     FileBatch batch;
     PendingFile* file = nullptr;
     ASSERT_EQ(batch.Begin("A.ICN", &file).error(), kDosOk);
-    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{9}), kDosOk);
+    ASSERT_EQ(file->file().WriteExact(std::vector<uint8_t>{9}).error(), kDosOk);
     ASSERT_EQ(batch.Finish().error(), kDosOk);
     ::chmod("A.ICN", 0444);
     PendingFile* refused = nullptr;

@@ -63,7 +63,7 @@ FileSync::~FileSync() {
 }
 #endif
 
-int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
+DosResult FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
   std::vector<int> results(files.size(), kNotDone);
 #ifdef __EMSCRIPTEN__
   ring_refused_ = true;
@@ -85,10 +85,10 @@ int FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed) {
     // As DosFile::Sync: a file system that cannot flush (EINVAL) has nothing to flush.
     if (results[i] != 0 && results[i] != -EINVAL) {
       *failed = i;
-      return kDosShortWrite;
+      return DosResult::Fail(kDosShortWrite, "flush", files[i]->name());
     }
   }
-  return kDosOk;
+  return DosResult::Done();
 }
 
 }  // namespace px

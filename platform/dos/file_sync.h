@@ -20,9 +20,9 @@ class FileSync {
   FileSync(const FileSync&) = delete;
   FileSync& operator=(const FileSync&) = delete;
 
-  // Returns kDosOk, or the error of the first file in order whose flush
-  // failed, with its index in *failed.
-  int SyncTogether(std::span<DosFile* const> files, size_t* failed);
+  // Done, or the failure of the first file in order whose flush failed,
+  // placed "flush NAME" as DosFile::Sync places it, with its index in *failed.
+  DosResult SyncTogether(std::span<DosFile* const> files, size_t* failed);
 
  private:
   struct Ring;

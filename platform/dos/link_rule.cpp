@@ -69,7 +69,7 @@ std::string ForeignLinkLine(std::string_view name) {
   return std::string(name) + " is " + std::string(kForeignLinkReason) + "; not written.";
 }
 
-int WriteTarget(const std::string& path, std::string* target) {
+DosResult WriteTarget(const std::string& path, std::string* target) {
   std::string at = path;
   for (int tries = 0; tries < 2 * kMaxLinks; ++tries) {
     auto [dir, base] = SplitPath(at);
@@ -81,14 +81,16 @@ int WriteTarget(const std::string& path, std::string* target) {
       ::close(dir_fd);
     }
     switch (step) {
-      case Step::kRefused: return kDosForeignLink;
+      case Step::kRefused: return DosResult::Fail(kDosForeignLink, "write", path);
       case Step::kChanged: continue;
-      case Step::kNothing: *target = path; return kDosOk;
-      case Step::kFile: *target = at == path ? path : Canonical(dir, base); return kDosOk;
+      case Step::kNothing: *target = path; return DosResult::Done();
+      case Step::kFile:
+        *target = at == path ? path : Canonical(dir, base);
+        return DosResult::Done();
       case Step::kLink: at = text.starts_with('/') ? text : dir + text; break;
     }
   }
-  return kDosPathNotFound;
+  return DosResult::Fail(kDosPathNotFound, "write", path);
 }
 
 }  // namespace px

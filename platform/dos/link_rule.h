@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_result.h"
+
 // Which symbolic links a write by name follows. A link at the name of a file
 // to be written (or at the name a link leads to) is followed only where
 // Linux's protected_symlinks rule follows one: its folder is not both sticky
@@ -24,7 +26,8 @@ std::string ForeignLinkLine(std::string_view name);
 // file its links lead to, each one judged by the rule before it is read,
 // with the folders on the way resolved. A chain that ends at nothing gives
 // path itself (the link is replaced by the file written). kDosForeignLink
-// for a link the rule does not follow, kDosPathNotFound for a loop of links.
-[[nodiscard]] int WriteTarget(const std::string& path, std::string* target);
+// for a link the rule does not follow, kDosPathNotFound for a loop of links,
+// placed "write PATH".
+DosResult WriteTarget(const std::string& path, std::string* target);
 
 }  // namespace px

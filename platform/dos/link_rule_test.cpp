@@ -39,7 +39,7 @@ TEST_F(LinkRuleTest, WhereAWriteGoesInFoldersOfOneUser) {
   };
   for (const Case& c : cases) {
     std::string written;
-    EXPECT_EQ(WriteTarget(c.name, &written), c.error) << c.name;
+    EXPECT_EQ(WriteTarget(c.name, &written).error(), c.error) << c.name;
     if (c.error == kDosOk) {
       EXPECT_EQ(written, c.target) << c.name;
     }
@@ -80,7 +80,7 @@ TEST_F(LinkRuleTest, AnotherUsersLinkInASharedFolderIsNotFollowedAnywhereInAChai
   };
   for (const Case& c : cases) {
     std::string written;
-    EXPECT_EQ(WriteTarget(c.name, &written), c.error) << c.name;
+    EXPECT_EQ(WriteTarget(c.name, &written).error(), c.error) << c.name;
     if (c.error == kDosOk) {
       EXPECT_EQ(written, victim) << c.name;
     }

@@ -19,9 +19,7 @@ using namespace dos_path;
 DosResult ReplaceFile(std::string_view name, std::span<const uint8_t> data) {
   PendingFile pending;
   if (DosResult begun = pending.Begin(name); !begun.ok()) return begun;
-  if (int error = pending.file().WriteExact(data); error != kDosOk) {
-    return DosResult::Fail(error, "write", name);
-  }
+  if (DosResult written = pending.file().WriteExact(data); !written.ok()) return written;
   return pending.Commit();
 }
 
@@ -43,118 +41,122 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 
 DosResult PendingFile::Begin(std::string_view target, std::string_view temp_name) {
   std::string resolved = ResolveName(target);
-  Abandon();
-  shown_ = target;
-  target_ = std::move(resolved);
-  return DosResult::From(Start(temp_name), "create", shown_);
+  return BeginAs(std::move(resolved), target, temp_name, /*look=*/true);
 }
 
 DosResult PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
-  Abandon();
-  shown_ = target;
-  target_ = std::move(target);
-  return DosResult::From(Start(temp_name), "create", shown_);
+  const std::string shown = target;
+  return BeginAs(std::move(target), shown, temp_name, /*look=*/true);
 }
 
-int PendingFile::Start(std::string_view temp_name) {
+DosResult PendingFile::BeginAbsent(std::string target, std::string_view temp_name) {
+  const std::string shown = target;
+  return BeginAs(std::move(target), shown, temp_name, /*look=*/false);
+}
+
+DosResult PendingFile::BeginAs(std::string target, std::string_view shown,
+                               std::string_view temp_name, bool look) {
+  Abandon();
+  shown_ = shown;
+  target_ = std::move(target);
+  if (!look) {
+    if (SplitPath(target_).second.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
+    return CreateTemp(temp_name, nullptr);
+  }
   // The file a link names is replaced and the link stays a link, where the
   // link rule follows it.
   std::string followed;
-  if (int error = WriteTarget(target_, &followed); error != kDosOk) return error;
+  if (DosResult found = WriteTarget(target_, &followed); !found.ok()) {
+    return found.At("create", shown_);
+  }
   target_ = std::move(followed);
   auto [dir, base] = SplitPath(target_);
-  if (base.empty()) return kDosPathNotFound;
+  if (base.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
   struct stat st;
   // A link still here leads to nothing: the file written takes its place.
   const bool replacing = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
-  if (replacing) {
-    if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-    // DOS cannot create over a read-only file.
-    if (ReadOnly(st)) return kDosAccessDenied;
+  // DOS cannot create over a read-only file.
+  if (replacing && (!S_ISREG(st.st_mode) || ReadOnly(st))) {
+    return DosResult::Fail(kDosAccessDenied, "create", shown_);
   }
   return CreateTemp(temp_name, replacing ? &st : nullptr);
 }
 
-DosResult PendingFile::BeginAbsent(std::string target, std::string_view temp_name) {
-  Abandon();
-  shown_ = target;
-  target_ = std::move(target);
-  if (SplitPath(target_).second.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
-  return DosResult::From(CreateTemp(temp_name, nullptr), "create", shown_);
-}
-
-int PendingFile::CreateTemp(std::string_view temp_name, const struct stat* replaced) {
+DosResult PendingFile::CreateTemp(std::string_view temp_name, const struct stat* replaced) {
   auto [dir, base] = SplitPath(target_);
   temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
   // Registered before it exists, so no moment has it on disk unregistered.
   guard_ = TempFileGuard(temp_);
-  if (int error = file_.CreateExact(temp_); error != kDosOk) {
+  // Its failures are placed with the target as shown.
+  if (DosResult created = file_.CreateExact(temp_, shown_); !created.ok()) {
     guard_.Release();
     temp_.clear();
-    return error;
+    return created;
   }
   // The new file takes the place of the old one with its owner and mode.
   if (replaced != nullptr)
     file_.KeepAccessOf(replaced->st_uid, replaced->st_gid, replaced->st_mode);
-  return kDosOk;
+  return DosResult::Done();
 }
 
+DosResult PendingFile::AtClose(int error) const { return DosResult::From(error, "close", shown_); }
+
 DosResult PendingFile::Finish() {
-  if (temp_.empty() || !file_.is_open()) return DosResult::Fail(kDosAccessDenied, "close", shown_);
+  if (temp_.empty() || !file_.is_open()) return AtClose(kDosAccessDenied);
   file_.StartWriteback();
   finished_ = true;
   return DosResult::Done();
 }
 
-int PendingFile::RenameOverTarget() {
-  if (temp_.empty()) return kDosAccessDenied;
-  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
+DosResult PendingFile::RenameOverTarget() {
+  if (temp_.empty()) return AtClose(kDosAccessDenied);
+  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return AtClose(LastError());
   guard_.Release();
   temp_.clear();
-  return kDosOk;
+  return DosResult::Done();
 }
 
-int PendingFile::RenameToNewTarget() {
-  if (temp_.empty()) return kDosAccessDenied;
+DosResult PendingFile::RenameToNewTarget() {
+  if (temp_.empty()) return AtClose(kDosAccessDenied);
 #ifdef __EMSCRIPTEN__
   // The browser's file system has neither RENAME_NOREPLACE nor hard links,
   // and its page is the one program that writes there (one tab at a time).
   struct stat existing {};
-  if (::lstat(target_.c_str(), &existing) == 0) return kDosFileExists;
-  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return LastError();
+  if (::lstat(target_.c_str(), &existing) == 0) return AtClose(kDosFileExists);
+  if (Host().Rename(temp_.c_str(), target_.c_str()) != 0) return AtClose(LastError());
 #else
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) return kDosFileExists;
-    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    if (errno == EEXIST) return AtClose(kDosFileExists);
+    if (errno != EINVAL && errno != ENOSYS) return AtClose(LastError());
     // No RENAME_NOREPLACE on this file system: a hard link is made only
     // where no file is either.
     if (Host().Link(temp_.c_str(), target_.c_str()) != 0)
-      return errno == EEXIST ? kDosFileExists : LastError();
+      return AtClose(errno == EEXIST ? kDosFileExists : LastError());
     Host().Unlink(temp_.c_str());
   }
 #endif
   guard_.Release();
   temp_.clear();
-  return kDosOk;
+  return DosResult::Done();
 }
 
 DosResult PendingFile::Commit(bool replace) {
-  if (temp_.empty()) return DosResult::Fail(kDosAccessDenied, "close", shown_);
+  if (temp_.empty()) return AtClose(kDosAccessDenied);
   // Renamed while still open, so this run holds the file (and no other run
   // takes it for stale) until it has its name.
-  int error = file_.Sync();
-  if (error == kDosOk) error = replace ? RenameOverTarget() : RenameToNewTarget();
-  if (int close_error = file_.Close(); error == kDosOk) error = close_error;
-  if (error != kDosOk) {
+  DosResult done = file_.Sync();
+  if (done.ok()) done = replace ? RenameOverTarget() : RenameToNewTarget();
+  if (DosResult closed = file_.Close(); done.ok()) done = closed;
+  if (!done.ok()) {
     Abandon();
-    return DosResult::Fail(error, "close", shown_);
+    return done.At("close", shown_);
   }
-  return DosResult::From(SyncDirectoryOf(SplitPath(target_).first), "close", shown_);
+  return AtClose(SyncDirectoryOf(SplitPath(target_).first));
 }
 
 void PendingFile::Abandon() {
   finished_ = false;
-  static_cast<void>(file_.Close());  // the file is removed: its close error does not matter
+  file_.Close().Ignore();  // the file is removed: its close error does not matter
   if (!temp_.empty()) {
     Host().Unlink(temp_.c_str());
     temp_.clear();

@@ -40,6 +40,7 @@ class PendingFile {
   // hold: the target is not looked at (the rename puts the file in its place
   // whatever came there since, and follows no link).
   DosResult BeginAbsent(std::string target, std::string_view temp_name);
+  // The temporary file; its failures name TARGET as Begin was given it.
   DosFile& file() { return file_; }
   // Flushes to the disk, closes and renames over the target, then flushes the
   // directory. With replace false the target must not exist: kDosFileExists
@@ -49,17 +50,23 @@ class PendingFile {
   // closes and renames it.
   DosResult Finish();
   bool finished() const { return finished_; }
-  [[nodiscard]] int RenameOverTarget();
-  [[nodiscard]] int RenameToNewTarget();
+  // The renames of Commit; a failure is placed "close TARGET" as Commit's.
+  DosResult RenameOverTarget();
+  DosResult RenameToNewTarget();
   void Abandon();
   const std::string& target() const { return target_; }
 
  private:
-  friend class FileBatch;  // shows a file of its batch by the name it was given
-  int Start(std::string_view temp_name);
+  friend class FileBatch;  // begins each file of its batch as its listing found it
+  // Begins target, shown in failure places (and in its file's) as shown;
+  // look: whether the target is looked at (not for BeginAbsent).
+  DosResult BeginAs(std::string target, std::string_view shown, std::string_view temp_name,
+                    bool look);
   // Creates the temporary file beside the target; replaced, when given, is
   // the target's status, whose owner and mode the new file takes.
-  [[nodiscard]] int CreateTemp(std::string_view temp_name, const struct stat* replaced);
+  DosResult CreateTemp(std::string_view temp_name, const struct stat* replaced);
+  // Done for kDosOk, else error placed "close TARGET", TARGET as shown.
+  DosResult AtClose(int error) const;
 
   DosFile file_;
   std::string shown_;  // the target as Begin was given it

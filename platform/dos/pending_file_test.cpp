@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "platform/dos/host_files.h"
+#include "tests/support/recording_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace px {
@@ -25,12 +27,40 @@ TEST_F(DosFilesTest, ReplaceFileIsAtomicAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"Target.ICN"}));
 }
 
+// Its temporary file's failures as well as its own name the target as given,
+// whatever name the target has on disk.
+TEST_F(DosFilesTest, ReplaceFileFailuresNameTheTargetAsGiven) {
+  WriteBytes("Target.ICN", {9});
+  WriteBytes("Locked.ICN", {9});
+  ::chmod("Locked.ICN", 0444);
+  struct Case {
+    const char* name;
+    int fail_write;
+    int fail_flush;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"LOCKED.ICN", 0, 0, "create LOCKED.ICN"},
+      {"TARGET.ICN", 1, 0, "write TARGET.ICN"},
+      {"TARGET.ICN", 0, 1, "close TARGET.ICN"},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingFiles files;
+    files.fail_write = c.fail_write;
+    files.fail_flush = c.fail_flush;
+    ScopedHostFiles scoped(files);
+    EXPECT_EQ(ReplaceFile(c.name, std::vector<uint8_t>{1, 2}).place(), c.place);
+  }
+  EXPECT_EQ(ReadBytes("Target.ICN"), (std::vector<uint8_t>{9}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"Locked.ICN", "Target.ICN"}));
+}
+
 TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
   WriteBytes("LIB.LIB", {1});
   {
     PendingFile pending;
     ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID").error(), kDosOk);
-    ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
+    ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}).error(), kDosOk);
     EXPECT_TRUE(Exists("$$$$$$$$.ID"));
   }
   EXPECT_EQ(ReadBytes("LIB.LIB"), (std::vector<uint8_t>{1}));
@@ -38,7 +68,7 @@ TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
 
   PendingFile pending;
   ASSERT_EQ(pending.Begin("LIB.LIB", "$$$$$$$$.ID").error(), kDosOk);
-  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{5, 5}).error(), kDosOk);
   ASSERT_EQ(pending.Commit().error(), kDosOk);
   EXPECT_EQ(ReadBytes("LIB.LIB"), (std::vector<uint8_t>{5, 5}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
@@ -87,13 +117,13 @@ TEST_F(DosFilesTest, CommitWithoutReplaceNeverTakesAnExistingName) {
   WriteBytes("NEW.LIB", {7});
   PendingFile pending;
   ASSERT_EQ(pending.Begin("NEW.LIB").error(), kDosOk);
-  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}).error(), kDosOk);
   EXPECT_EQ(pending.Commit(/*replace=*/false).error(), kDosFileExists);
   EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{7}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"NEW.LIB"}));
   std::filesystem::remove("NEW.LIB");
   ASSERT_EQ(pending.Begin("NEW.LIB").error(), kDosOk);
-  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}), kDosOk);
+  ASSERT_EQ(pending.file().WriteExact(std::vector<uint8_t>{1}).error(), kDosOk);
   EXPECT_EQ(pending.Commit(/*replace=*/false).error(), kDosOk);
   EXPECT_EQ(ReadBytes("NEW.LIB"), (std::vector<uint8_t>{1}));
 }

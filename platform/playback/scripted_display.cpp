@@ -135,7 +135,7 @@ void ScriptedDisplay::TakeShot(const ScriptAction& action, Machine& machine) {
         Describe(action) + ": a shot is written only to a file whose name ends in .png",
         action.line, false};
   }
-  const int error = options_.write_shot(action.file, screen);
+  const int error = options_.write_shot(action.file, screen).error();
   if (error == kDosForeignLink) {
     throw ScriptExhausted{Describe(action) + ": " + ForeignLinkLine(action.file), action.line,
                           false};

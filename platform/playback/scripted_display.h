@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_result.h"
 #include "platform/pc/display.h"
 #include "platform/playback/script.h"
 
@@ -42,8 +43,8 @@ struct ScriptExhausted {
   bool completed = true;
 };
 
-// Writes a shot; returns 0 or a DOS error number.
-using ShotWriter = std::function<int(const std::string& file, const Screen& screen)>;
+// Writes a shot; only its DOS error number is reported.
+using ShotWriter = std::function<DosResult(const std::string& file, const Screen& screen)>;
 
 struct ScriptOptions {
   int grace_polls = 1000;

@@ -33,7 +33,7 @@ struct Rig {
     options.grace_polls = grace;
     options.write_shot = [this](const std::string& file, const Screen& screen) {
       shots.push_back({file, screen.pixels()});
-      return 0;
+      return DosResult::Done();
     };
     auto owned = std::make_unique<ScriptedDisplay>(Parse(text), options);
     display = owned.get();
@@ -231,7 +231,9 @@ TEST(ScriptedDisplay, AnActionThatCannotApplyEndsTheRunNamingIt) {
 
 TEST(ScriptedDisplay, AShotThatCannotBeWrittenEndsTheRun) {
   ScriptOptions options;
-  options.write_shot = [](const std::string&, const Screen&) { return 5; };
+  options.write_shot = [](const std::string& file, const Screen&) {
+    return DosResult::Fail(kDosAccessDenied, "write", file);
+  };
   std::ostringstream out;
   Machine machine(Adapter::kVga,
                   std::make_unique<ScriptedDisplay>(Parse("wait 1\nshot x.png"), options),

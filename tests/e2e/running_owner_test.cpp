@@ -169,7 +169,7 @@ TEST_F(RunningOwner, ATemporaryFileOfALiveRunOutlivesEverySweep) {
           if (!file.Begin("HELD.ICN").ok()) return 10;
           WriteByte(ready[1]);
           if (!ReadByte(go[0])) return 11;
-          if (file.file().WriteExact(std::vector<uint8_t>{1, 2, 3}) != 0) return 12;
+          if (!file.file().WriteExact(std::vector<uint8_t>{1, 2, 3}).ok()) return 12;
           return file.Commit().error();
         },
         &why);
