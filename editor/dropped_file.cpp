@@ -1,5 +1,6 @@
 #include "editor/dropped_file.h"
 
+#include <optional>
 #include <ostream>
 
 #include "editor/edit_session.h"
@@ -33,7 +34,7 @@ void OpenPicture(EditSession& session, IconDocument& document, const std::string
   const PngReadResult read = ReadPngFile(path, kMaxImportSide);
   if (!read.error.empty()) return Refuse(session, path, read.error);
   ImportedIcon icon = IconFromPicture(read.picture, 0, true);
-  if (!icon.error.empty()) return Refuse(session, path, icon.error);
+  if (icon.error) return Refuse(session, path, *icon.error);
   std::string description = PictureDescription(read.picture);
   if (description.size() > kDescriptionCapacity) description.resize(kDescriptionCapacity);
   icon.record.description.set(description);
@@ -62,11 +63,11 @@ void OpenDroppedFile(EditSession& session, IconDocument& document, const std::st
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
       const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-      if (const std::string failure = ChangeDirectory(dir); !failure.empty()) {
-        Tell(session, "Save still writes into " + session.folder.current + ": " + failure);
+      if (const std::optional<std::string> failure = ChangeDirectory(dir)) {
+        Tell(session, "Save still writes into " + session.folder.current + ": " + *failure);
       }
     }
-    session.folder.current = CurrentDirectory();
+    session.folder.current = CurrentDirectory().value_or("");
     ++session.version;
     return;
   }

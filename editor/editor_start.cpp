@@ -1,6 +1,7 @@
 #include "editor/editor_start.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "editor/edited_icon.h"
@@ -80,8 +81,7 @@ bool TakeRecoveryCopy(EditorStart& start, const std::vector<StateFile>& copies) 
     Tell(start, "the unsaved icon of a running editor is not taken");
   } else {
     Tell(start, "no unsaved icon to recover in " +
-                    (start.state_dir.empty() ? std::string("the state directory (no HOME)")
-                                             : start.state_dir));
+                    start.state_dir.value_or("the state directory (no HOME)"));
   }
   return false;
 }
@@ -89,13 +89,14 @@ bool TakeRecoveryCopy(EditorStart& start, const std::vector<StateFile>& copies) 
 }  // namespace
 
 bool PrepareEditorStart(EditorStart& start) {
-  start.folder.start = CurrentDirectory();
+  start.folder.start = CurrentDirectory().value_or("");
   start.folder.current = start.folder.start;
-  if (!start.state_dir.empty()) {
-    RemoveStaleStateTemps(start.state_dir);
-    RemoveStaleClaims(start.state_dir);
+  std::vector<StateFile> copies;
+  if (start.state_dir) {
+    RemoveStaleStateTemps(*start.state_dir);
+    RemoveStaleClaims(*start.state_dir);
+    copies = FindRecoveryCopies(*start.state_dir);
   }
-  const std::vector<StateFile> copies = FindRecoveryCopies(start.state_dir);
   if (start.recover) return TakeRecoveryCopy(start, copies);
   // A running editor's copy is its own, and no earlier run's.
   std::vector<std::string> earlier;
@@ -110,12 +111,12 @@ bool PrepareEditorStart(EditorStart& start) {
   }
   if (const size_t slash = start.icon_file.find_last_of('/'); slash != std::string::npos) {
     const std::string dir = slash == 0 ? "/" : start.icon_file.substr(0, slash);
-    if (const std::string failure = ChangeDirectory(dir); !failure.empty()) {
-      Tell(start, "cannot open the icon's directory " + failure);
+    if (const std::optional<std::string> failure = ChangeDirectory(dir)) {
+      Tell(start, "cannot open the icon's directory " + *failure);
       return false;
     }
     start.icon_file.erase(0, slash + 1);
-    start.folder.current = CurrentDirectory();
+    start.folder.current = CurrentDirectory().value_or("");
   }
   return true;
 }
@@ -152,8 +153,8 @@ void OpenStartIcon(EditedIcon& icon, const EditorStart& start) {
            start.icon_file + ": " + WhyNoIcon(error) + "; the editor starts with an empty icon");
     }
   }
-  if (!start.state_dir.empty()) {
-    session.recovery = std::make_unique<RecoveryCopy>(start.state_dir, start.recovery_job);
+  if (start.state_dir) {
+    session.recovery = std::make_unique<RecoveryCopy>(*start.state_dir, start.recovery_job);
   }
 }
 

@@ -105,7 +105,7 @@ TEST(RunPixellary, QuitPutsTheWindowAwayWithoutWaitingForTheRecoveryCopy) {
   ASSERT_FALSE(done.empty());
   EXPECT_EQ(done.back(), "remove") << "the copy still goes";
   EXPECT_LE(done.size(), 2u);
-  std::filesystem::remove_all(start.state_dir);
+  std::filesystem::remove_all(*start.state_dir);
 }
 
 TEST(StartGraphics, StartsTheDetectedModeOfTheAdapter) {

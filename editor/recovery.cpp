@@ -54,25 +54,32 @@ bool RecoveryCopyInUse(const std::string& copy_path) {
   return HeldByLiveRun(ClaimPathFor(copy_path));
 }
 
-std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim) {
-  if (!MakeStateDirectory(dir).ok()) return "";
+DosResult ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim, std::string* path) {
+  // What the host said of the call that failed.
+  const auto failed = [&dir] {
+    return DosResult::Fail(DosErrorFromErrno(errno), "claim a name in", dir);
+  };
+  if (!MakeStateDirectory(dir).ok()) return failed();
   // Another PID namespace may have a run of our process id: its claim, held,
   // sends us on to the next name; a copy there is an earlier run's to keep.
   const std::string base = dir + "/" + std::string(kPrefix) + std::to_string(ThisProcessId());
   for (int n = 1; n < 1000; ++n) {
     const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
-    std::string path = stem + std::string(kSuffix);
+    std::string copy = stem + std::string(kSuffix);
     switch (claim->Take(stem + std::string(kClaimSuffix))) {
-      case RunClaim::Outcome::kFailed: return "";
+      case RunClaim::Outcome::kFailed: return failed();
       case RunClaim::Outcome::kTaken: continue;
       case RunClaim::Outcome::kHeld:
-        if (LookUpPath(path).kind == HostKind::kNothing) return path;
+        if (LookUpPath(copy).kind == HostKind::kNothing) {
+          *path = std::move(copy);
+          return DosResult::Done();
+        }
         claim->Release(false);
         continue;
     }
   }
   errno = EEXIST;
-  return "";
+  return failed();
 }
 
 void RemoveStaleClaims(const std::string& dir) {
@@ -107,10 +114,8 @@ void RecoveryCopy::Keep(bool unsaved, uint64_t version, Clock::time_point now,
   if (last_write_ && now - *last_write_ < kInterval) return;
   last_write_ = now;
   if (path_.empty()) {
-    path_ = ClaimNewRecoveryCopy(dir_, &claim_);
-    if (path_.empty()) {
-      if (!claim_failed_)
-        failure_ = DosResult::Fail(DosErrorFromErrno(errno), "claim a name in", dir_);
+    if (DosResult claimed = ClaimNewRecoveryCopy(dir_, &claim_, &path_); !claimed.ok()) {
+      if (!claim_failed_) failure_ = std::move(claimed);
       claim_failed_ = true;
       return;
     }

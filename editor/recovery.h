@@ -43,9 +43,9 @@ std::vector<StateFile> FindRecoveryCopies(const std::string& dir);
 std::string ClaimPathFor(const std::string& copy_path);
 // True while the editor that writes the copy runs.
 bool RecoveryCopyInUse(const std::string& copy_path);
-// Claims a name in dir for a new run's copy, one no copy has yet: the path,
-// or "" (errno set) when no claim can be made.
-std::string ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim);
+// Claims a name in dir for a new run's copy, one no copy has yet, into *path;
+// a failure to make one is placed "claim a name in DIR".
+DosResult ClaimNewRecoveryCopy(const std::string& dir, RunClaim* claim, std::string* path);
 // Removes the claims in dir that no run holds and whose copy is gone.
 void RemoveStaleClaims(const std::string& dir);
 

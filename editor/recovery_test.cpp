@@ -145,16 +145,22 @@ TEST_F(RecoveryTest, QuitAsksForTheRemovalWithoutWaitingForTheDisk) {
 TEST_F(RecoveryTest, ANewCopyTakesANameNoRunHoldsAndNoCopyHas) {
   const std::string dir = (dir_ / "s").string();
   const std::string base = dir + "/unsaved-" + std::to_string(::getpid());
+  // The path claimed, or the failure's place.
+  const auto claim_in = [](const std::string& in, RunClaim& claim) {
+    std::string path;
+    const DosResult claimed = ClaimNewRecoveryCopy(in, &claim, &path);
+    return claimed.ok() ? path : claimed.place();
+  };
   RunClaim first;
-  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &first), base + ".ICS");
+  EXPECT_EQ(claim_in(dir, first), base + ".ICS");
   EXPECT_TRUE(RecoveryCopyInUse(base + ".ICS"));
   // Held by another run (another PID namespace may have our id): the next.
   RunClaim second;
-  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &second), base + "-2.ICS");
+  EXPECT_EQ(claim_in(dir, second), base + "-2.ICS");
   // An earlier run's copy under a name: never written over.
   WriteBytes(base + "-3.ICS", {3});
   RunClaim third;
-  EXPECT_EQ(ClaimNewRecoveryCopy(dir, &third), base + "-4.ICS");
+  EXPECT_EQ(claim_in(dir, third), base + "-4.ICS");
   EXPECT_FALSE(RecoveryCopyInUse(base + "-3.ICS"));
   EXPECT_EQ(ReadBytes(base + "-3.ICS"), std::vector<uint8_t>{3});
 
@@ -167,7 +173,8 @@ TEST_F(RecoveryTest, ANewCopyTakesANameNoRunHoldsAndNoCopyHas) {
   EXPECT_FALSE(Exists(base + "-4.lock"));
   WriteBytes("file", {1});
   RunClaim none;
-  EXPECT_EQ(ClaimNewRecoveryCopy((dir_ / "file/s").string(), &none), "") << "no directory";
+  const std::string no_dir = (dir_ / "file/s").string();
+  EXPECT_EQ(claim_in(no_dir, none), "claim a name in " + no_dir) << "no directory";
 }
 
 TEST_F(RecoveryTest, CopiesAreFoundNewestFirst) {

@@ -8,7 +8,8 @@
 // chose; the title then says where the icon goes.
 namespace px {
 
-// Where the editor was started and where Save writes now (absolute paths).
+// Where the editor was started and where Save writes now (absolute paths; ""
+// where the host could not tell).
 struct SaveFolder {
   std::string start;
   std::string current;

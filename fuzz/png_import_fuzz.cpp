@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last byte chooses the options: nearest or exact, found or given scale.
   const uint8_t choice = size > 0 ? data[size - 1] : 0;
   const px::ImportedIcon icon = px::IconFromPicture(picture, choice % 3, (choice & 4) != 0);
-  if (!icon.error.empty()) return 0;
+  if (icon.error) return 0;
   Check(icon.record.icon.width() >= 2 && icon.record.icon.width() <= px::kGridCells);
   Check(icon.record.icon.height() >= 2 && icon.record.icon.height() <= px::kGridCells);
   Check(icon.record.icon.width() * icon.scale == picture.width);

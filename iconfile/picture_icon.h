@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "iconfile/icon_files.h"
@@ -21,7 +22,7 @@ struct ImportedIcon {
   IconRecord record;   // the description is the caller's
   int scale = 1;       // the enlargement undone
   size_t changed = 0;  // pixels moved to their nearest colour
-  std::string error;   // non-empty: no icon, and why
+  std::optional<std::string> error;  // set: no icon, and why
 };
 
 // The icon a picture shows: every pixel one of the 16 colours (by RGB; alpha

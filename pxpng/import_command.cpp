@@ -53,8 +53,8 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
     }
     ImportedIcon icon =
         IconFromPicture(read.picture, options.scale_auto ? 0 : options.scale, options.nearest);
-    if (!icon.error.empty()) {
-      report.Fault(file, icon.error);
+    if (icon.error) {
+      report.Fault(file, *icon.error);
       continue;
     }
     std::string description =

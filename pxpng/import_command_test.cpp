@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ TEST(IconFromPicture, UndoesTheEnlargementGivenOrFoundAndKeepsTheCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " by " + std::to_string(c.k));
     const ImportedIcon icon = IconFromPicture(Enlarged(c.w, c.h, c.k), c.scale, false);
-    ASSERT_EQ(icon.error, "");
+    ASSERT_EQ(icon.error, std::nullopt);
     EXPECT_EQ(icon.scale, c.k);
     EXPECT_EQ(icon.record.icon.width(), c.w);
     EXPECT_EQ(icon.record.icon.height(), c.h);
@@ -63,7 +64,7 @@ TEST(IconFromPicture, UndoesTheEnlargementGivenOrFoundAndKeepsTheCells) {
   // One colour everywhere: the largest enlargement that still leaves 2 x 2.
   const ImportedIcon flat =
       IconFromPicture(Picture(12, 8, [](int, int) { return 0xFF0000AA; }), 0, false);
-  EXPECT_EQ(flat.error, "");
+  EXPECT_EQ(flat.error, std::nullopt);
   EXPECT_EQ(flat.scale, 4);
   EXPECT_EQ(flat.record.icon.width(), 3);
   EXPECT_EQ(flat.record.icon.height(), 2);
@@ -80,7 +81,7 @@ TEST(IconFromPicture, TakesColoursExactlyOrNearestAndAlphaBelowHalfAsColourZero)
   EXPECT_EQ(exact.error,
             "pixel (0, 1) is #0000A0, none of the 16 colours (--nearest takes the nearest)");
   const ImportedIcon nearest = IconFromPicture(picture, 1, true);
-  ASSERT_EQ(nearest.error, "");
+  ASSERT_EQ(nearest.error, std::nullopt);
   EXPECT_EQ(nearest.changed, 2u);
   const uint8_t want[2][3] = {{0, 15, 10}, {1, 12, 0}};
   for (int r = 1; r <= 2; ++r) {

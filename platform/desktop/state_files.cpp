@@ -10,14 +10,14 @@
 
 namespace px {
 
-std::string StateDirectory(std::string_view name) {
+std::optional<std::string> StateDirectory(std::string_view name) {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::string(state) + "/" + std::string(name);
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') {
     return std::string(home) + "/.local/state/" + std::string(name);
   }
-  return "";
+  return std::nullopt;
 }
 
 std::vector<StateFile> ListStateFiles(const std::string& dir, std::string_view prefix,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@
 namespace px {
 
 // $XDG_STATE_HOME/NAME when XDG_STATE_HOME is an absolute path, else
-// $HOME/.local/state/NAME; "" when neither can be formed.
-std::string StateDirectory(std::string_view name);
+// $HOME/.local/state/NAME; nothing when neither can be formed.
+std::optional<std::string> StateDirectory(std::string_view name);
 
 struct StateFile {
   std::string path;

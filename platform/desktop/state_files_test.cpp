@@ -55,19 +55,20 @@ TEST(StateDirectory, XdgStateHomeWhenAbsoluteElseHome) {
   struct Case {
     const char* state;
     const char* home;
-    const char* want;
+    const char* want;  // null: none
   };
   const Case cases[] = {
       {"/s", "/h", "/s/pixellary"},
       {"relative", "/h", "/h/.local/state/pixellary"},
       {"", "/h", "/h/.local/state/pixellary"},
       {nullptr, "/h", "/h/.local/state/pixellary"},
-      {nullptr, nullptr, ""},
+      {nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     EnvValue state("XDG_STATE_HOME", c.state);
     EnvValue home("HOME", c.home);
-    EXPECT_EQ(StateDirectory("pixellary"), c.want) << (c.state != nullptr ? c.state : "(unset)");
+    const auto want = c.want != nullptr ? std::optional<std::string>(c.want) : std::nullopt;
+    EXPECT_EQ(StateDirectory("pixellary"), want) << (c.state != nullptr ? c.state : "(unset)");
   }
 }
 

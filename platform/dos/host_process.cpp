@@ -7,15 +7,15 @@
 
 namespace px {
 
-std::string ChangeDirectory(const std::string& dir) {
-  if (::chdir(dir.c_str()) == 0) return "";
+std::optional<std::string> ChangeDirectory(const std::string& dir) {
+  if (::chdir(dir.c_str()) == 0) return std::nullopt;
   return dir + ": " + std::strerror(errno);
 }
 
-std::string CurrentDirectory() {
+std::optional<std::string> CurrentDirectory() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return "";
+    if (errno != ERANGE) return std::nullopt;
     path.resize(path.size() * 2);
   }
   path.resize(std::char_traits<char>::length(path.c_str()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The process as the host's file system sees it: its current directory, its
@@ -7,10 +8,11 @@
 // terminals (DOS's IOCTL "get device information" on handles 1 and 2).
 namespace px {
 
-// Makes dir the current directory; "" or what failed, naming dir.
-std::string ChangeDirectory(const std::string& dir);
-// The current directory's absolute path; "" when it cannot be told.
-std::string CurrentDirectory();
+// Makes dir the current directory: nothing, or what failed as the host tells
+// it, naming dir ("DIR: No such file or directory").
+[[nodiscard]] std::optional<std::string> ChangeDirectory(const std::string& dir);
+// The current directory's absolute path; nothing when it cannot be told.
+std::optional<std::string> CurrentDirectory();
 
 long ThisProcessId();
 
