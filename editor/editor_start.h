@@ -15,8 +15,8 @@ namespace px {
 struct EditedIcon;
 
 struct EditorStart {
-  std::string program = "pixellary";  // names the lines on standard error
-  std::ostream* messages = nullptr;   // standard error
+  std::string program = "pixellary";     // names the lines on standard error
+  std::ostream* messages = nullptr;      // standard error
   std::optional<std::string> state_dir;  // where recovery copies go; none keeps none
   bool recover = false;
   // What the recovery copy's writes do; the state files' own unless a test

@@ -19,9 +19,9 @@ inline constexpr int kMaxImportSide = kGridCells * kMaxPictureScale;
 inline constexpr size_t kIconNameLimit = 8;
 
 struct ImportedIcon {
-  IconRecord record;   // the description is the caller's
-  int scale = 1;       // the enlargement undone
-  size_t changed = 0;  // pixels moved to their nearest colour
+  IconRecord record;                 // the description is the caller's
+  int scale = 1;                     // the enlargement undone
+  size_t changed = 0;                // pixels moved to their nearest colour
   std::optional<std::string> error;  // set: no icon, and why
 };
 

@@ -88,7 +88,7 @@ class Input {
       const size_t asked = std::min(std::max(count - had, kPiece), left);
       buffer_.resize(had + asked);
       size_t got = 0;
-      const DosResult read = file_.Read(std::span(buffer_).subspan(had), &got);
+      DosResult read = file_.Read(std::span(buffer_).subspan(had), &got);
       buffer_.resize(had + got);
       offset_ += got;
       if (!read.ok()) return read;

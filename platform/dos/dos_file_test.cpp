@@ -118,23 +118,31 @@ TEST_F(DosFilesTest, FailuresArePlacedWithTheNameAsGiven) {
       {"short read", open_icon, [&] { return file.ReadExact(four); }, "read ICON1.ICS"},
       {"write", open_icon, [&] { return file.WriteExact(four); }, "write ICON1.ICS"},
       {"truncate", open_icon, [&] { return file.Truncate(); }, "write ICON1.ICS"},
-      {"flush", create_new, [&] {
+      {"flush", create_new,
+       [&] {
          files.fail_flush = files.flushes + 1;
          return file.Sync();
-       }, "flush New.Bin"},
-      {"copy from a short source", [&] {
+       },
+       "flush New.Bin"},
+      {"copy from a short source",
+       [&] {
          create_new();
          ASSERT_TRUE(source.OpenRead("icon1.ICS").ok());
-       }, [&] { return file.CopyFrom(source, 0, 4, &read_failed); }, "read icon1.ICS"},
-      {"copy to a full disk", [&] {
+       },
+       [&] { return file.CopyFrom(source, 0, 4, &read_failed); }, "read icon1.ICS"},
+      {"copy to a full disk",
+       [&] {
          create_new();
          ASSERT_TRUE(source.OpenRead("icon1.ICS").ok());
          files.fail_write = files.writes + 1;
-       }, [&] { return file.CopyFrom(source, 0, 3, &read_failed); }, "write New.Bin"},
-      {"seek when closed", [&] {
+       },
+       [&] { return file.CopyFrom(source, 0, 3, &read_failed); }, "write New.Bin"},
+      {"seek when closed",
+       [&] {
          open_icon();
          ASSERT_TRUE(file.Close().ok());
-       }, [&] { return file.Seek(1); }, "seek ICON1.ICS"},
+       },
+       [&] { return file.Seek(1); }, "seek ICON1.ICS"},
       {"size when closed", [] {}, [&] { return file.Size(&size); }, "size ICON1.ICS"},
   };
   for (const Case& c : cases) {

@@ -60,7 +60,8 @@ DosResult PendingFile::BeginAs(std::string target, std::string_view shown,
   shown_ = shown;
   target_ = std::move(target);
   if (!look) {
-    if (SplitPath(target_).second.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
+    if (SplitPath(target_).second.empty())
+      return DosResult::Fail(kDosPathNotFound, "create", shown_);
     return CreateTemp(temp_name, nullptr);
   }
   // The file a link names is replaced and the link stays a link, where the
