@@ -99,8 +99,8 @@ DosResult FileBatch::Commit(std::string* failed) {
   for (size_t i = 0; i < flushed; ++i) dirs.insert(SplitPath(finished[i]->target()).first);
   for (const std::string& dir : dirs) {
     if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && synced.ok()) {
-      synced = DosResult::Fail(sync_error, "close", dir);
       failing = finished[flushed - 1]->target();
+      synced = DosResult::Fail(sync_error, "close", failing);
     }
   }
   files_.clear();  // abandons any that were not renamed

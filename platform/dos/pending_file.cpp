@@ -40,8 +40,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 }
 
 DosResult PendingFile::Begin(std::string_view target, std::string_view temp_name) {
-  std::string resolved = ResolveName(target);
-  return BeginAs(std::move(resolved), target, temp_name, /*look=*/true);
+  return BeginAs(ResolveName(target), target, temp_name, /*look=*/true);
 }
 
 DosResult PendingFile::BeginResolved(std::string target, std::string_view temp_name) {
@@ -76,7 +75,7 @@ DosResult PendingFile::BeginAs(std::string target, std::string_view shown,
   struct stat st;
   // A link still here leads to nothing: the file written takes its place.
   const bool replacing = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
-  // DOS cannot create over a read-only file.
+  // Only a regular file is replaced, and DOS cannot create over a read-only one.
   if (replacing && (!S_ISREG(st.st_mode) || ReadOnly(st))) {
     return DosResult::Fail(kDosAccessDenied, "create", shown_);
   }
