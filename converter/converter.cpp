@@ -1,8 +1,10 @@
 #include "converter/converter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/dos/link_rule.h"
+#include "screenkit/graph/font8x8.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -11,6 +13,10 @@ namespace {
 // The cleared square under the icon: 51 x 51 pixels, room for the largest
 // icon and its blank right column and bottom row.
 constexpr int kSquareSpan = kGridCells;
+
+// Where the progress line stands.
+constexpr int kProgressX = 1;
+constexpr int kProgressY = 10;
 
 }  // namespace
 
@@ -58,8 +64,7 @@ int Converter::Run(const FileNameTable& table, std::ostream& errors) {
 
   const auto count = static_cast<int32_t>(table.entries.size());
   for (int32_t i = 1; i <= count; ++i) {
-    graph_.Bar(1, 10, graph_.GetMaxX(), 20);
-    graph_.OutTextXY(1, 10, "Converting icon " + IntToText(i) + " of " + IntToText(count));
+    ShowProgress("Converting icon " + IntToText(i) + " of " + IntToText(count));
     ConvertIcon(table.entries[static_cast<size_t>(i - 1)]);
     if (written_.size() >= kFilesPerCommit) CommitWritten();
   }
@@ -74,6 +79,26 @@ int Converter::Run(const FileNameTable& table, std::ostream& errors) {
   graph_.CloseGraph();
   if (refused_) return kDosAccessDenied;
   return table.unmatched.empty() ? 0 : 1;
+}
+
+void Converter::ShowProgress(const std::string& line) {
+  // The first line clears its whole place, (1, 10) to (GetMaxX, 20). After
+  // it only the characters from the first one that differs from the line
+  // shown are cleared and drawn again: the font's characters stand
+  // kGlyphWidth pixels apart, each drawn (or clipped) on its own, and beyond
+  // the longer of the two lines the place is clear already. So the screen is
+  // the one that clearing and drawing the whole line gives.
+  size_t same = 0;
+  int right = graph_.GetMaxX();
+  if (!progress_.empty()) {
+    while (same < line.size() && same < progress_.size() && line[same] == progress_[same]) ++same;
+    const auto longer = static_cast<int>(std::max(line.size(), progress_.size()));
+    right = std::min(right, kProgressX + kGlyphWidth * longer - 1);
+  }
+  const int left = kProgressX + kGlyphWidth * static_cast<int>(same);
+  graph_.Bar(left, kProgressY, right, kProgressY + 10);
+  graph_.OutTextXY(left, kProgressY, std::string_view(line).substr(same));
+  progress_ = line;
 }
 
 void Converter::ConvertIcon(const FileEntry& entry) {

@@ -48,6 +48,8 @@ class Converter {
  private:
   // The ICN file's name for the entry, or a stop when none can be formed.
   std::string OutputName(const FileEntry& entry);
+  // Shows the progress line in place of the one shown before.
+  void ShowProgress(const std::string& line);
   // Puts the ICN files written so far in place; a failure is a stop.
   void CommitWritten();
   // Every stop of a run first puts in place the files converted before it.
@@ -66,6 +68,7 @@ class Converter {
   // the disk for a group of files instead of one a file.
   FileBatch written_;
   bool refused_ = false;
+  std::string progress_;  // the progress line on the screen, empty before the first
 };
 
 // How many converted files are flushed and put in place together.

@@ -268,6 +268,55 @@ TEST_F(ConverterTest, ScreenAtTheEndShowsOnlyTheLastProgressLineAndIcon) {
   }
 }
 
+// Takes the top of the screen (banner and progress line) as each ICS file is
+// opened, that is while the file's progress line stands.
+class ProgressShots final : public HostFiles {
+ public:
+  explicit ProgressShots(Machine& machine) : machine_(machine) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (std::string_view(path).ends_with(".ICS")) shots.push_back(Top(machine_.screen()));
+    return HostFiles::Open(path, flags, mode);
+  }
+  static std::vector<uint8_t> Top(const Screen& screen) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y <= 21; ++y) {
+      for (int x = 0; x < screen.width(); ++x) pixels.push_back(screen.Get(x, y));
+    }
+    return pixels;
+  }
+  std::vector<std::vector<uint8_t>> shots;
+
+ private:
+  Machine& machine_;
+};
+
+TEST_F(ConverterTest, EveryProgressLineIsDrawnAsAWholeLineDrawnAloneWouldBe) {
+  // Twelve: a line that grows by a character ("9 of 12", "10 of 12").
+  constexpr int kFiles = 12;
+  for (int i = 0; i < kFiles; ++i) WriteBytes("I" + std::to_string(10 + i) + ".ICS", IcsBytes(2, 2, ""));
+  for (Adapter adapter : {Adapter::kCga, Adapter::kVga}) {
+    Rig rig(adapter);
+    ProgressShots shots(rig.machine);
+    {
+      ScopedHostFiles scoped(shots);
+      ASSERT_EQ(rig.Run({"*.ICS"}), 0) << rig.out.str();
+    }
+    ASSERT_EQ(shots.shots.size(), static_cast<size_t>(kFiles));
+    for (int i = 1; i <= kFiles; ++i) {
+      Rig want(adapter);
+      int driver = 0;
+      int mode = 0;
+      want.graph.RegisterLinkedDrivers();
+      want.graph.DetectGraph(driver, mode);
+      want.graph.InitGraph(driver, mode, "");
+      want.graph.OutTextXY(1, 1, "REGLYPH Icon Converter version 1.0");
+      want.graph.OutTextXY(1, 10, "Converting icon " + std::to_string(i) + " of 12");
+      EXPECT_EQ(shots.shots[static_cast<size_t>(i - 1)], ProgressShots::Top(want.machine.screen()))
+          << "line " << i;
+    }
+  }
+}
+
 // No keyboard: a poll for a key would never be answered.
 class NoKeyboardDisplay final : public Display {
  public:

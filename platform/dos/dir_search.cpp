@@ -70,23 +70,30 @@ std::string LookupKey(std::string_view name) {
   return key;
 }
 
-// The entry of the name in dir, with DOS's attributes for what the host
-// file is; nothing when it is gone.
-std::optional<DirEntry> EntryOf(const std::string& dir, const std::string& name) {
-  const std::string path = dir + name;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  DirEntry found;
-  found.name = name;
-  if (S_ISDIR(st.st_mode)) {
-    found.attributes = kAttrDirectory;
-  } else {
-    found.attributes = S_ISREG(st.st_mode) ? kAttrArchive : kAttrSystem;
-    found.size = static_cast<uint64_t>(st.st_size);
+// Whether the listing's file type tells what the entry is. A link's is
+// what it leads to; emscripten's listing calls everything that is no
+// directory, link or character device a file.
+bool TypeTold(unsigned char type) {
+#ifdef __EMSCRIPTEN__
+  return type == DT_DIR || type == DT_CHR;
+#else
+  return type != DT_UNKNOWN && type != DT_LNK;
+#endif
+}
+
+// The attributes of a name of the listing of dir: the kind from the
+// listing's file type where it tells one, else from a stat, which follows a
+// link to what it names; nothing when that is gone.
+std::optional<uint8_t> AttributesOf(const std::string& dir, const std::string& name,
+                                    unsigned char type) {
+  if (!TypeTold(type)) {
+    struct stat st;
+    if (stat((dir + name).c_str(), &st) != 0) return std::nullopt;
+    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
   }
-  if (name.size() > 1 && name[0] == '.' && name != "..") found.attributes |= kAttrHidden;
-  if (!S_ISDIR(st.st_mode) && ReadOnly(st)) found.attributes |= kAttrReadOnly;
-  return found;
+  uint8_t attributes = type == DT_DIR ? kAttrDirectory : type == DT_REG ? kAttrArchive : kAttrSystem;
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
+  return attributes;
 }
 
 }  // namespace
@@ -95,20 +102,22 @@ bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
-DirectorySearch::Listing& DirectorySearch::ListingOf(const std::string& dir) {
-  auto [at, fresh] = listings_.try_emplace(dir);
+DirectorySearch::Listing& DirectorySearch::ListingOf(const std::string& given_dir) {
+  auto [at, fresh] = listings_.try_emplace(given_dir);
   Listing& listing = at->second;
   if (!fresh) return listing;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  listing.dir = given_dir.empty() ? given_dir : ResolveName(given_dir);
+  DIR* d = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
   if (d == nullptr) {
     listing.error =
         errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosErrorFromErrno(errno);
     return listing;
   }
   listing.error = kDosOk;
-  while (dirent* entry = readdir(d)) listing.names.emplace_back(entry->d_name);
+  while (dirent* entry = readdir(d)) listing.names.push_back(Listed{entry->d_name, entry->d_type});
   closedir(d);
-  std::sort(listing.names.begin(), listing.names.end());
+  std::sort(listing.names.begin(), listing.names.end(),
+            [](const Listed& a, const Listed& b) { return a.name < b.name; });
   return listing;
 }
 
@@ -116,7 +125,7 @@ void DirectorySearch::IndexListing(Listing& listing) {
   if (listing.indexed) return;
   listing.by_key.reserve(listing.names.size());
   for (size_t i = 0; i < listing.names.size(); ++i) {
-    listing.by_key.emplace(LookupKey(listing.names[i]), i);
+    listing.by_key.emplace(LookupKey(listing.names[i].name), i);
   }
   listing.indexed = true;
 }
@@ -125,8 +134,7 @@ DosResult DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask
                                 std::vector<DirEntry>* entries) {
   entries->clear();
   auto [given_dir, base] = SplitPath(pattern);
-  const std::string dir = given_dir.empty() ? given_dir : ResolveName(given_dir);
-  Listing& listing = ListingOf(dir);
+  Listing& listing = ListingOf(given_dir);
   // A directory that is there but cannot be listed is that failure, not an
   // empty search.
   if (listing.error != kDosOk) return DosResult::Fail(listing.error, "find", pattern);
@@ -144,15 +152,13 @@ DosResult DirectorySearch::Find(std::string_view pattern, uint8_t attribute_mask
   }
   const uint8_t selecting = kAttrHidden | kAttrSystem | kAttrDirectory;
   for (size_t i : candidates) {
-    const std::string& name = listing.names[i];
-    if (!WildcardMatch(base, name)) continue;
-    std::optional<DirEntry> entry = EntryOf(dir, name);
-    if (!entry) continue;
-    DirEntry& found = *entry;
+    const Listed& listed = listing.names[i];
+    if (!WildcardMatch(base, listed.name)) continue;
+    std::optional<uint8_t> attributes = AttributesOf(listing.dir, listed.name, listed.type);
     // Normal files always; hidden, system and directory entries only when the
     // mask holds all of their bits.
-    if ((found.attributes & selecting & ~attribute_mask) != 0) continue;
-    entries->push_back(std::move(found));
+    if (!attributes || (*attributes & selecting & ~attribute_mask) != 0) continue;
+    entries->push_back(DirEntry{listed.name, *attributes});
   }
   return DosResult::From(entries->empty() ? kDosFileNotFound : kDosOk, "find", pattern);
 }

@@ -23,10 +23,14 @@ enum DosAttribute : uint8_t {
   kAttrArchive = 0x20,
 };
 
+// What the search reports of an entry: its name and the attributes that
+// select it (directory; system for a host entry that is neither file nor
+// directory; archive for a file; hidden for a name that starts with '.').
+// Read-only and the size are not looked up: the listing does not tell them,
+// and it would take a stat of every name.
 struct DirEntry {
   std::string name;  // the bare host name, no directory part
   uint8_t attributes = 0;
-  uint64_t size = 0;
 };
 
 // True when name matches the DOS wildcard pattern (both bare names): the FCB
@@ -45,25 +49,32 @@ DosResult FindFiles(std::string_view pattern, uint8_t attribute_mask,
                     std::vector<DirEntry>* entries);
 
 // The directory search over many patterns, each directory read once: its
-// entries are listed at the first search in it and kept, and a plain name (a
-// pattern without wildcards) is looked up among them by key instead of
-// matched against every one. Entries made or removed after that first search
-// are not seen.
+// entries are listed, with the kind of each as the listing gives it, at the
+// first search in it and kept, and a plain name (a pattern without
+// wildcards) is looked up among them by key instead of matched against every
+// one. Only a name whose kind the listing leaves open (a link, or a file
+// system that does not tell) costs a stat. Entries made or removed after that
+// first search are not seen.
 class DirectorySearch {
  public:
   // As FindFiles.
   DosResult Find(std::string_view pattern, uint8_t attribute_mask, std::vector<DirEntry>* entries);
 
  private:
+  struct Listed {
+    std::string name;
+    unsigned char type = 0;  // the listing's d_type: DT_UNKNOWN when it does not tell
+  };
   struct Listing {
-    int error = kDosPathNotFound;    // kDosOk once the directory was read
-    std::vector<std::string> names;  // in name order
+    int error = kDosPathNotFound;  // kDosOk once the directory was read
+    std::string dir;               // the directory part as resolved
+    std::vector<Listed> names;     // in name order
     bool indexed = false;
     std::unordered_multimap<std::string, size_t> by_key;  // into names
   };
-  Listing& ListingOf(const std::string& dir);
+  Listing& ListingOf(const std::string& given_dir);
   static void IndexListing(Listing& listing);
-  std::map<std::string, Listing> listings_;  // by directory part
+  std::map<std::string, Listing> listings_;  // by directory part as given
 };
 
 // True when the directory search finds the name (a pattern or a plain name)

@@ -114,6 +114,50 @@ TEST_F(DosFilesTest, OneSearchOfManyNamesFindsWhatTheWildcardRulesMatch) {
   EXPECT_EQ(search.Find("nodir/*.*", 0x3F, &entries).error(), kDosPathNotFound);
 }
 
+TEST_F(DosFilesTest, AnEntryIsReportedAsWhatItNamesAndALinkAsWhatItLeadsTo) {
+  WriteBytes("file.ics", {});
+  WriteBytes(".hid.ics", {});
+  std::filesystem::create_directory("dir.ics");
+  const bool has_pipe = ::mkfifo("pipe.ics", 0600) == 0;  // not under node
+  std::filesystem::create_symlink("file.ics", "tofile.ics");
+  std::filesystem::create_directory_symlink("dir.ics", "todir.ics");
+  std::filesystem::create_symlink("missing.ics", "dangling.ics");
+  struct Case {
+    const char* name;
+    int attributes;  // -1: not reported
+  };
+  const Case cases[] = {
+      {"file.ics", kAttrArchive},
+      {".hid.ics", kAttrArchive | kAttrHidden},
+      {"dir.ics", kAttrDirectory},
+      {"pipe.ics", kAttrSystem},
+      {"tofile.ics", kAttrArchive},
+      {"todir.ics", kAttrDirectory},
+      {"dangling.ics", -1},
+  };
+  // By a plain name of each and by one pattern for all, from one listing.
+  DirectorySearch search;
+  std::vector<DirEntry> all;
+  ASSERT_EQ(search.Find("*.ICS", 0x3F, &all).error(), kDosOk);
+  for (const Case& c : cases) {
+    if (!has_pipe && std::string_view(c.name) == "pipe.ics") continue;
+    std::vector<DirEntry> entries;
+    const int error = search.Find(c.name, 0x3F, &entries).error();
+    auto in_all = std::find_if(all.begin(), all.end(),
+                               [&](const DirEntry& e) { return e.name == c.name; });
+    if (c.attributes < 0) {
+      EXPECT_EQ(error, kDosFileNotFound) << c.name;
+      EXPECT_EQ(in_all, all.end()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(error, kDosOk) << c.name;
+    ASSERT_EQ(entries.size(), 1u) << c.name;
+    EXPECT_EQ(entries[0].attributes, c.attributes) << c.name;
+    ASSERT_NE(in_all, all.end()) << c.name;
+    EXPECT_EQ(in_all->attributes, c.attributes) << c.name;
+  }
+}
+
 using FileExistsTest = px::testing::TempDirTest;
 
 TEST_F(FileExistsTest, FindsFilesDirectoriesAndPatternsWithoutRegardToCase) {

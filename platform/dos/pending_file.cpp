@@ -63,18 +63,21 @@ DosResult PendingFile::BeginAs(std::string target, std::string_view shown,
       return DosResult::Fail(kDosPathNotFound, "create", shown_);
     return CreateTemp(temp_name, nullptr);
   }
+  if (SplitPath(target_).second.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
+  struct stat st;
+  bool named = lstat(target_.c_str(), &st) == 0;
   // The file a link names is replaced and the link stays a link, where the
   // link rule follows it.
-  std::string followed;
-  if (DosResult found = WriteTarget(target_, &followed); !found.ok()) {
-    return found.At("create", shown_);
+  if (named && S_ISLNK(st.st_mode)) {
+    std::string followed;
+    if (DosResult found = WriteTarget(target_, &followed); !found.ok()) {
+      return found.At("create", shown_);
+    }
+    target_ = std::move(followed);
+    named = lstat(target_.c_str(), &st) == 0;
   }
-  target_ = std::move(followed);
-  auto [dir, base] = SplitPath(target_);
-  if (base.empty()) return DosResult::Fail(kDosPathNotFound, "create", shown_);
-  struct stat st;
   // A link still here leads to nothing: the file written takes its place.
-  const bool replacing = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  const bool replacing = named && !S_ISLNK(st.st_mode);
   // Only a regular file is replaced, and DOS cannot create over a read-only one.
   if (replacing && (!S_ISREG(st.st_mode) || ReadOnly(st))) {
     return DosResult::Fail(kDosAccessDenied, "create", shown_);
