@@ -66,7 +66,7 @@ int Converter::Run(const FileNameTable& table, std::ostream& errors) {
   for (int32_t i = 1; i <= count; ++i) {
     ShowProgress("Converting icon " + IntToText(i) + " of " + IntToText(count));
     ConvertIcon(table.entries[static_cast<size_t>(i - 1)]);
-    if (written_.size() >= kFilesPerCommit) CommitWritten();
+    if (written_.size() >= files_per_commit_) CommitWritten();
   }
   CommitWritten();
 

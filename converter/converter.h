@@ -26,6 +26,12 @@ inline constexpr int kInvalidIconExit = 13;
 // Prints the usage text and ends the program with exit code 1.
 [[noreturn]] void ShowReglyphUsage(Console& console);
 
+// At most how many converted files are flushed and put in place together.
+// Each holds a descriptor until then: FilesPerBatch keeps a batch within half
+// the open-file limit, and this within the temporary files an interrupt
+// removes.
+inline constexpr size_t kMostFilesPerCommit = 200;
+
 class Converter {
  public:
   Converter(Machine& machine, Graph& graph);
@@ -67,12 +73,10 @@ class Converter {
   // ICN files written but not yet renamed over their targets: one flush to
   // the disk for a group of files instead of one a file.
   FileBatch written_;
+  size_t files_per_commit_ = FilesPerBatch(kMostFilesPerCommit);
   bool refused_ = false;
   std::string progress_;  // the progress line on the screen, empty before the first
 };
-
-// How many converted files are flushed and put in place together.
-inline constexpr size_t kFilesPerCommit = 64;
 
 // The whole program over a machine and an expanded table: Start and Run.
 // Every end, a stop included, comes back as the exit code.

@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#ifndef __EMSCRIPTEN__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +51,20 @@ std::string FileBatch::Resolve(std::string_view target, bool* listed) {
   return dir + at->second;
 }
 
+bool FileBatch::OnDisk(const std::string& dir) {
+  auto [at, fresh] = on_disk_.try_emplace(dir, true);
+#ifndef __EMSCRIPTEN__  // the page's files are node's, on its disk
+  // A test's file layer stands for a disk, whatever the folder under it.
+  if (fresh && !HostFilesReplaced()) {
+    struct statfs fs {};
+    if (::statfs(dir.empty() ? "." : dir.c_str(), &fs) == 0) {
+      at->second = fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
+    }
+  }
+#endif
+  return at->second;
+}
+
 DosResult FileBatch::Begin(std::string_view target, PendingFile** file) {
   auto pending = std::make_unique<PendingFile>();
   bool listed = true;
@@ -60,14 +78,15 @@ DosResult FileBatch::Begin(std::string_view target, PendingFile** file) {
       !begun.ok()) {
     return begun;
   }
-  files_.push_back(std::move(pending));
-  *file = files_.back().get();
+  const bool on_disk = OnDisk(SplitPath(pending->target()).first);
+  files_.push_back(Member{std::move(pending), on_disk});
+  *file = files_.back().file.get();
   return DosResult::Done();
 }
 
 DosResult FileBatch::Finish() {
   if (files_.empty()) return DosResult::Fail(kDosAccessDenied, "close", "");
-  return files_.back()->Finish();
+  return files_.back().file->Finish(files_.back().on_disk);
 }
 
 DosResult FileBatch::Commit(std::string* failed) {
@@ -75,15 +94,20 @@ DosResult FileBatch::Commit(std::string* failed) {
   // Every finished file's data is on the disk before any of them replaces its
   // target. A file begun but not finished (its writing failed) is dropped.
   std::vector<PendingFile*> finished;
-  std::vector<DosFile*> handles;
-  for (const auto& file : files_) {
-    if (!file->finished()) continue;
-    finished.push_back(file.get());
-    handles.push_back(&file->file());
+  std::vector<DosFile*> handles;     // of the finished files on a disk
+  std::vector<size_t> handle_files;  // the index in finished of each
+  for (const Member& member : files_) {
+    if (!member.file->finished()) continue;
+    if (member.on_disk) {
+      handles.push_back(&member.file->file());
+      handle_files.push_back(finished.size());
+    }
+    finished.push_back(member.file.get());
   }
   std::string failing;
-  size_t flushed = finished.size();
-  DosResult synced = sync_.SyncTogether(handles, &flushed);
+  size_t failed_handle = 0;
+  DosResult synced = sync_.SyncTogether(handles, &failed_handle);
+  const size_t flushed = synced.ok() ? finished.size() : handle_files[failed_handle];
   if (!synced.ok()) failing = finished[flushed]->target();
   // The files flushed ahead of a failed one still go in place.
   DosResult renamed;
@@ -96,7 +120,10 @@ DosResult FileBatch::Commit(std::string* failed) {
   // One flush of each directory a file was renamed in (a link's target may
   // lie in another).
   std::set<std::string> dirs;
-  for (size_t i = 0; i < flushed; ++i) dirs.insert(SplitPath(finished[i]->target()).first);
+  for (size_t i = 0; i < flushed; ++i) {
+    std::string dir = SplitPath(finished[i]->target()).first;
+    if (OnDisk(dir)) dirs.insert(std::move(dir));
+  }
   for (const std::string& dir : dirs) {
     if (int sync_error = SyncDirectoryOf(dir); sync_error != kDosOk && synced.ok()) {
       failing = finished[flushed - 1]->target();

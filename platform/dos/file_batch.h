@@ -19,7 +19,9 @@ size_t FilesPerBatch(size_t most);
 // Files written beside their targets and renamed over them together: each
 // file's data starts out to the disk as it is finished, the flushes of the
 // whole batch go out together, and one flush of the directory follows the
-// renames. Nothing but the batch's own files is flushed.
+// renames. Nothing but the batch's own files is flushed, and nothing in a
+// folder on a file system that keeps its files in memory alone (tmpfs,
+// ramfs: a flush there does nothing but wait for the kernel's workers).
 // Targets are resolved against a listing of their directory taken once, so a
 // batch of many new files costs no directory scan for each. Destroyed without
 // Commit, it removes the temporary files and leaves every target as it was.
@@ -50,11 +52,19 @@ class FileBatch {
   // *listed, when given: whether the listing held the name before.
   std::string Resolve(std::string_view target, bool* listed);
 
-  std::vector<std::unique_ptr<PendingFile>> files_;
+  struct Member {
+    std::unique_ptr<PendingFile> file;
+    bool on_disk = true;  // its folder's flushes reach a disk
+  };
+  // Whether flushes in dir reach a disk; looked up once a folder.
+  bool OnDisk(const std::string& dir);
+
+  std::vector<Member> files_;
   FileSync sync_;
   int pid_;
   // Per directory: upper-cased name -> name on disk.
   std::map<std::string, std::map<std::string, std::string>> listings_;
+  std::map<std::string, bool> on_disk_;  // by directory part
 };
 
 }  // namespace px

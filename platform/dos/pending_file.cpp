@@ -104,9 +104,9 @@ DosResult PendingFile::CreateTemp(std::string_view temp_name, const struct stat*
 
 DosResult PendingFile::AtClose(int error) const { return DosResult::From(error, "close", shown_); }
 
-DosResult PendingFile::Finish() {
+DosResult PendingFile::Finish(bool to_disk) {
   if (temp_.empty() || !file_.is_open()) return AtClose(kDosAccessDenied);
-  file_.StartWriteback();
+  if (to_disk) file_.StartWriteback();
   finished_ = true;
   return DosResult::Done();
 }

@@ -46,9 +46,9 @@ class PendingFile {
   // directory. With replace false the target must not exist: kDosFileExists
   // when it does (another process made it meanwhile), and it stays as it is.
   DosResult Commit(bool replace = true);
-  // Starts writing the file out and keeps it open; a FileBatch flushes,
-  // closes and renames it.
-  DosResult Finish();
+  // Starts writing the file out (unless to_disk is false: its file system
+  // has no disk) and keeps it open; a FileBatch flushes, closes and renames it.
+  DosResult Finish(bool to_disk = true);
   bool finished() const { return finished_; }
   // The renames of Commit; a failure is placed "close TARGET" as Commit's.
   DosResult RenameOverTarget();
