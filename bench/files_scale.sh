@@ -85,6 +85,8 @@ scale_row "pxvault -d, 1k/10k/60k members" "-d 1000" "-d 10000" "-d 60000"
 scale_row "pxvault -e a tenth, 1k/10k/60k" "-e 1000" "-e 10000" "-e 60000"
 scale_row "pxvault -a, 50/500/5000 files" "-a 50" "-a 500" "-a 5000"
 scale_row "reglyph, 50/500/5000 names" "reglyph 50" "reglyph 500" "reglyph 5000"
+# Each round's 5,000 against its 500 (the rounds are interleaved).
+bench_round_ratio_line "reglyph 5000 / 500 names" "reglyph 5000" "reglyph 500" "<=" 10
 if bench_ran "reglyph quoted 5000" && bench_ran "reglyph 5000"; then
   awk -v a="$(bench_median "reglyph 5000")" -v b="$(bench_median "reglyph quoted 5000")" 'BEGIN {
     printf "%-34s %9.2f ms, the quoted pattern %9.2f ms: ratio %5.2f\n", "reglyph 5000 names", a, b, a / b

@@ -124,4 +124,4 @@ if [ -n "$limits" ]; then
   bench_ratio_line "pxvault -a 500 files, new library" "pxvault -a 500" "concat fdatasync" "<=" 1.3
   bench_ratio_line "reglyph 500 shell-expanded names" "reglyph 500" "mkfiles sfr_uring 500" "<=" 1.3
 fi
-bench_ratio_line "mogrify / reglyph, 500 files on tmpfs" "mogrify 500 on tmpfs" "reglyph 500 on tmpfs" ">=" 10
+bench_round_ratio_line "mogrify / reglyph, 500 files on tmpfs" "mogrify 500 on tmpfs" "reglyph 500 on tmpfs" ">=" 12

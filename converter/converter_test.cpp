@@ -293,7 +293,8 @@ class ProgressShots final : public HostFiles {
 TEST_F(ConverterTest, EveryProgressLineIsDrawnAsAWholeLineDrawnAloneWouldBe) {
   // Twelve: a line that grows by a character ("9 of 12", "10 of 12").
   constexpr int kFiles = 12;
-  for (int i = 0; i < kFiles; ++i) WriteBytes("I" + std::to_string(10 + i) + ".ICS", IcsBytes(2, 2, ""));
+  for (int i = 0; i < kFiles; ++i)
+    WriteBytes("I" + std::to_string(10 + i) + ".ICS", IcsBytes(2, 2, ""));
   for (Adapter adapter : {Adapter::kCga, Adapter::kVga}) {
     Rig rig(adapter);
     ProgressShots shots(rig.machine);

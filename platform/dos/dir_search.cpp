@@ -91,7 +91,9 @@ std::optional<uint8_t> AttributesOf(const std::string& dir, const std::string& n
     if (stat((dir + name).c_str(), &st) != 0) return std::nullopt;
     type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
   }
-  uint8_t attributes = type == DT_DIR ? kAttrDirectory : type == DT_REG ? kAttrArchive : kAttrSystem;
+  uint8_t attributes = type == DT_DIR   ? kAttrDirectory
+                       : type == DT_REG ? kAttrArchive
+                                        : kAttrSystem;
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
   return attributes;
 }

@@ -127,12 +127,9 @@ TEST_F(DosFilesTest, AnEntryIsReportedAsWhatItNamesAndALinkAsWhatItLeadsTo) {
     int attributes;  // -1: not reported
   };
   const Case cases[] = {
-      {"file.ics", kAttrArchive},
-      {".hid.ics", kAttrArchive | kAttrHidden},
-      {"dir.ics", kAttrDirectory},
-      {"pipe.ics", kAttrSystem},
-      {"tofile.ics", kAttrArchive},
-      {"todir.ics", kAttrDirectory},
+      {"file.ics", kAttrArchive},   {".hid.ics", kAttrArchive | kAttrHidden},
+      {"dir.ics", kAttrDirectory},  {"pipe.ics", kAttrSystem},
+      {"tofile.ics", kAttrArchive}, {"todir.ics", kAttrDirectory},
       {"dangling.ics", -1},
   };
   // By a plain name of each and by one pattern for all, from one listing.
@@ -143,8 +140,8 @@ TEST_F(DosFilesTest, AnEntryIsReportedAsWhatItNamesAndALinkAsWhatItLeadsTo) {
     if (!has_pipe && std::string_view(c.name) == "pipe.ics") continue;
     std::vector<DirEntry> entries;
     const int error = search.Find(c.name, 0x3F, &entries).error();
-    auto in_all = std::find_if(all.begin(), all.end(),
-                               [&](const DirEntry& e) { return e.name == c.name; });
+    auto in_all =
+        std::find_if(all.begin(), all.end(), [&](const DirEntry& e) { return e.name == c.name; });
     if (c.attributes < 0) {
       EXPECT_EQ(error, kDosFileNotFound) << c.name;
       EXPECT_EQ(in_all, all.end()) << c.name;

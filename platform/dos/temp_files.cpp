@@ -85,6 +85,9 @@ TempFileGuard::TempFileGuard(const std::string& path) {
   char* copy = ::strdup(path.c_str());
   if (copy == nullptr) return;
   for (size_t i = 0; i < kSlots; ++i) {
+    // A batch holds many slots: a taken one is passed over without a locked
+    // exchange.
+    if (registered[i].load(std::memory_order_relaxed) != nullptr) continue;
     char* empty = nullptr;
     if (registered[i].compare_exchange_strong(empty, copy)) {
       slot_ = static_cast<int>(i);
