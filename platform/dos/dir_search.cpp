@@ -70,23 +70,13 @@ std::string LookupKey(std::string_view name) {
   return key;
 }
 
-// Whether the listing's file type tells what the entry is. A link's is
-// what it leads to; emscripten's listing calls everything that is no
-// directory, link or character device a file.
-bool TypeTold(unsigned char type) {
-#ifdef __EMSCRIPTEN__
-  return type == DT_DIR || type == DT_CHR;
-#else
-  return type != DT_UNKNOWN && type != DT_LNK;
-#endif
-}
-
 // The attributes of a name of the listing of dir: the kind from the
-// listing's file type where it tells one, else from a stat, which follows a
-// link to what it names; nothing when that is gone.
+// listing's file type where it tells one, else (a link, or a file system that
+// does not say) from a stat, which follows a link to what it names; nothing
+// when that is gone.
 std::optional<uint8_t> AttributesOf(const std::string& dir, const std::string& name,
                                     unsigned char type) {
-  if (!TypeTold(type)) {
+  if (type == DT_UNKNOWN || type == DT_LNK) {
     struct stat st;
     if (stat((dir + name).c_str(), &st) != 0) return std::nullopt;
     type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;

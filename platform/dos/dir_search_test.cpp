@@ -118,7 +118,12 @@ TEST_F(DosFilesTest, AnEntryIsReportedAsWhatItNamesAndALinkAsWhatItLeadsTo) {
   WriteBytes("file.ics", {});
   WriteBytes(".hid.ics", {});
   std::filesystem::create_directory("dir.ics");
-  const bool has_pipe = ::mkfifo("pipe.ics", 0600) == 0;  // not under node
+#ifdef __EMSCRIPTEN__
+  const bool has_pipe = false;  // the page's file system shows a pipe as a file
+#else
+  ASSERT_EQ(::mkfifo("pipe.ics", 0600), 0);
+  const bool has_pipe = true;
+#endif
   std::filesystem::create_symlink("file.ics", "tofile.ics");
   std::filesystem::create_directory_symlink("dir.ics", "todir.ics");
   std::filesystem::create_symlink("missing.ics", "dangling.ics");
