@@ -34,6 +34,10 @@ void FlushOnRing(io_uring* ring, std::span<DosFile* const> files, std::vector<in
       io_uring_sqe_set_data64(sqe, i);
     }
     int submitted = io_uring_submit(ring);
+    // One wait for the whole round (a wait cut short leaves the rest to the
+    // waits below), so the run wakes once, not at every flush.
+    io_uring_cqe* first = nullptr;
+    if (submitted > 0) io_uring_wait_cqe_nr(ring, &first, static_cast<unsigned>(submitted));
     for (int done = 0; done < submitted; ++done) {
       io_uring_cqe* cqe = nullptr;
       if (io_uring_wait_cqe(ring, &cqe) != 0) break;
