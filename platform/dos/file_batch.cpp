@@ -53,8 +53,9 @@ std::string FileBatch::Resolve(std::string_view target, bool* listed) {
 
 bool FileBatch::OnDisk(const std::string& dir) {
   auto [at, fresh] = on_disk_.try_emplace(dir, true);
-#ifndef __EMSCRIPTEN__  // the page's files are node's, on its disk
-  // A test's file layer stands for a disk, whatever the folder under it.
+#ifndef __EMSCRIPTEN__  // the page's flushes are what saves its folder
+  // A replaced file layer (a test's disk, the page's storage) stands for a
+  // disk, whatever the folder under it.
   if (fresh && !HostFilesReplaced()) {
     struct statfs fs {};
     if (::statfs(dir.empty() ? "." : dir.c_str(), &fs) == 0) {
