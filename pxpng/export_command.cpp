@@ -1,5 +1,7 @@
 #include "pxpng/export_command.h"
 
+#include <algorithm>
+
 #include "platform/codecs/png_writer.h"
 #include "pxpng/output_batch.h"
 
@@ -35,11 +37,18 @@ std::vector<uint8_t> EncodeIconPng(const IconPicture& icon, int scale) {
       std::span<const uint32_t>(icon.mode->palette.data(), static_cast<size_t>(icon.mode->colors));
   picture.bit_depth = BitDepthFor(picture.palette.size());
   picture.texts = TextsOf(icon);
-  return EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
-    const uint8_t* from =
-        icon.image.pixels.data() + static_cast<size_t>(y / scale) * icon.image.width;
-    for (int x = 0; x < picture.width; ++x) row[x] = from[x / scale];
-  });
+  if (scale == 1) return EncodeIndexedPng(picture, icon.image.pixels);
+  // Each pixel scale times across, each row scale times down.
+  std::vector<uint8_t> pixels(static_cast<size_t>(picture.width) * picture.height);
+  uint8_t* to = pixels.data();
+  for (int y = 0; y < icon.image.height; ++y) {
+    const uint8_t* row = to;
+    for (int x = 0; x < icon.image.width; ++x) {
+      to = std::fill_n(to, scale, icon.image.pixels[static_cast<size_t>(y) * icon.image.width + x]);
+    }
+    for (int copy = 1; copy < scale; ++copy) to = std::copy_n(row, picture.width, to);
+  }
+  return EncodeIndexedPng(picture, pixels);
 }
 
 int RunExport(const PngOptions& options, PngStreams& streams) {

@@ -132,17 +132,20 @@ void ReadIcs(const std::string& file, std::span<const uint8_t> bytes, bool too_l
   icon.mode = &IcsMode();
   icon.image.width = grid.width();
   icon.image.height = grid.height();
-  icon.image.pixels.resize(static_cast<size_t>(grid.width()) * grid.height());
-  for (int r = 1; r <= grid.height(); ++r) {
-    for (int c = 1; c <= grid.width(); ++c) {
-      const uint8_t colour = grid.cell(c, r);
-      if (colour >= 16) {
-        return on_fault(file, "cell (" + std::to_string(c) + ", " + std::to_string(r) +
-                                  ") holds colour " + std::to_string(colour) +
-                                  ", past the 16 colours");
-      }
-      icon.image.pixels[static_cast<size_t>(r - 1) * grid.width() + (c - 1)] = colour;
-    }
+  const size_t width = static_cast<size_t>(grid.width());
+  std::vector<uint8_t>& pixels = icon.image.pixels;
+  pixels.resize(width * grid.height());
+  // The file holds the cells column by column, the picture row by row.
+  const CellArray& cells = grid.cells();
+  for (int c = 1; c <= grid.width(); ++c) {
+    for (int r = 1; r <= grid.height(); ++r) pixels[(r - 1) * width + (c - 1)] = cells[CellIndex(c, r)];
+  }
+  const auto past = std::ranges::find_if(pixels, [](uint8_t colour) { return colour >= 16; });
+  if (past != pixels.end()) {
+    const auto at = static_cast<size_t>(past - pixels.begin());
+    return on_fault(file, "cell (" + std::to_string(at % width + 1) + ", " +
+                              std::to_string(at / width + 1) + ") holds colour " +
+                              std::to_string(*past) + ", past the 16 colours");
   }
   on_icon(std::move(icon));
 }

@@ -1,9 +1,9 @@
 #include "platform/codecs/png_writer.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/pending_file.h"
@@ -11,60 +11,98 @@
 namespace px {
 namespace {
 
-// What one encoding needs, made ready before libpng is entered, so that no
-// object with a destructor lives in the frame that libpng's error jump leaves.
-struct EncodeJob {
-  const IndexedPicture* picture;
-  std::vector<uint8_t> pixels;  // every row, one index a byte
-  std::vector<png_color> palette;
-  std::vector<png_text> texts;
-  std::vector<uint8_t> row;
-  std::vector<uint8_t> out;
-  size_t zbuffer_bytes = 0;
-  int mem_level = 8;
-};
-
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void NoFlush(png_structp /*png*/) {}
+// A chunk: its data's length (uint32, big-endian), its four-letter type, the
+// data, and the CRC-32 of type and data.
+void AppendChunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
+  PutBigEndian32(out, static_cast<uint32_t>(data.size()));
+  const size_t type_at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32_z(0, out.data() + type_at, out.size() - type_at);
+  PutBigEndian32(out, static_cast<uint32_t>(crc));
+}
 
-[[noreturn]] void JumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
-
-void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
-
-// libpng reports an error by a long jump back to the setjmp below; only plain
-// values live in this frame. False on a libpng error.
-bool RunEncoder(png_structp png, png_infop info, EncodeJob* job) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const IndexedPicture& picture = *job->picture;
-  png_set_write_fn(png, &job->out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), picture.bit_depth, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, job->palette.data(), static_cast<int>(job->palette.size()));
-  if (!job->texts.empty()) {
-    png_set_text(png, info, job->texts.data(), static_cast<int>(job->texts.size()));
+// A tEXt keyword as PNG allows it: 1 to 79 printable Latin-1 characters, no
+// space at either end or two in a row.
+bool ValidKeyword(std::string_view keyword) {
+  if (keyword.empty() || keyword.size() > 79 || keyword.front() == ' ' || keyword.back() == ' ') {
+    return false;
   }
-  // Palette indexes compress best unfiltered.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_buffer_size(png, job->zbuffer_bytes);
-  png_set_compression_level(png, Z_BEST_COMPRESSION);
-  png_set_compression_mem_level(png, job->mem_level);
-  png_write_info(png, info);
-  // One index a byte in the rows given; libpng packs them to the bit depth.
-  if (picture.bit_depth < 8) png_set_packing(png);
-  const size_t width = job->row.size();
-  for (int y = 0; y < picture.height; ++y) {
-    // libpng packs the row in place.
-    std::copy_n(job->pixels.begin() + static_cast<std::ptrdiff_t>(y * width), width,
-                job->row.begin());
-    png_write_row(png, job->row.data());
+  if (keyword.find("  ") != std::string_view::npos) return false;
+  return std::ranges::all_of(keyword, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 32 && byte <= 126) || byte >= 161;
+  });
+}
+
+// The rows as the IDAT data holds them before compression: each behind its
+// filter byte (0, none), its indexes packed from the high bits down.
+std::vector<uint8_t> UnfilteredRows(std::span<const uint8_t> pixels, int width, int height,
+                                    int depth) {
+  const size_t row_bytes = (static_cast<size_t>(width) * depth + 7) / 8;
+  std::vector<uint8_t> rows((row_bytes + 1) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = pixels.data() + static_cast<size_t>(y) * width;
+    uint8_t* to = rows.data() + static_cast<size_t>(y) * (row_bytes + 1) + 1;
+    if (depth == 8) {
+      std::copy_n(from, width, to);
+      continue;
+    }
+    const int per_byte = 8 / depth;
+    for (int x = 0; x < width; ++x) {
+      to[x / per_byte] |= static_cast<uint8_t>(from[x] << (8 - depth * (x % per_byte + 1)));
+    }
   }
-  png_write_end(png, info);
-  return true;
+  return rows;
+}
+
+// The zlib stream of the rows at zlib's best level, with a window that just
+// holds them and match tables sized to them (up to their usual size): on
+// varied icons at scales 1 to 16 this gave the bytes of the best of eight
+// settings (levels 6 and 9, tables of 1 to 8, the filtered strategy) at an
+// eighth of the work. Empty when zlib fails.
+std::vector<uint8_t> Deflated(std::span<const uint8_t> rows) {
+  int window_bits = 15;
+  while (window_bits > 9 && rows.size() + 262 <= (size_t{1} << (window_bits - 1))) --window_bits;
+  int mem_level = 1;
+  while (mem_level < 8 && (size_t{1} << (mem_level + 6)) < rows.size()) ++mem_level;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, mem_level,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    return {};
+  }
+  std::vector<uint8_t> out(deflateBound(&stream, rows.size()));
+  stream.next_in = const_cast<Bytef*>(rows.data());
+  stream.avail_in = static_cast<uInt>(rows.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END || out.size() < 2) return {};
+  // The header's window size: the smallest that covers the rows, as the
+  // stream never reaches further back.
+  if (rows.size() <= 16384 && (out[0] & 0x0F) == 8 && (out[0] >> 4) <= 7) {
+    unsigned info = out[0] >> 4;
+    while (info > 0 && rows.size() <= (size_t{1} << (info + 7))) --info;
+    out[0] = static_cast<uint8_t>((out[0] & 0x0F) | (info << 4));
+    const unsigned level_bits = out[1] & 0xE0;
+    out[1] = static_cast<uint8_t>(level_bits + 0x1F - ((out[0] << 8) + level_bits) % 0x1F);
+  }
+  return out;
+}
+
+bool Encodable(const IndexedPicture& picture) {
+  const int depth = picture.bit_depth;
+  return picture.width >= 1 && picture.height >= 1 && !picture.palette.empty() &&
+         picture.palette.size() <= 256 && (depth == 1 || depth == 2 || depth == 4 || depth == 8) &&
+         picture.palette.size() <= (size_t{1} << depth) &&
+         std::ranges::all_of(picture.texts,
+                             [](const PngText& text) { return ValidKeyword(text.keyword); });
 }
 
 }  // namespace
@@ -76,75 +114,61 @@ int BitDepthFor(size_t palette_size) {
   return 8;
 }
 
-std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRowSource& rows) {
-  const int depth = picture.bit_depth;
-  if (picture.width < 1 || picture.height < 1 || picture.palette.empty() ||
-      picture.palette.size() > 256 || (depth != 1 && depth != 2 && depth != 4 && depth != 8) ||
-      picture.palette.size() > (size_t{1} << depth)) {
+std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture,
+                                      std::span<const uint8_t> pixels) {
+  if (!Encodable(picture) ||
+      pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
     return {};
   }
-  EncodeJob job;
-  job.picture = &picture;
-  // Each row asked for once; the encodings below all read them here.
-  const size_t width = static_cast<size_t>(picture.width);
-  job.pixels.resize(width * static_cast<size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y) {
-    uint8_t* row = job.pixels.data() + y * width;
-    rows(y, row);
-    if (std::any_of(row, row + width,
-                    [&](uint8_t index) { return index >= picture.palette.size(); })) {
-      return {};
-    }
-  }
-  for (uint32_t rgb : picture.palette) {
-    job.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                           static_cast<png_byte>(rgb)});
-  }
-  for (const PngText& text : picture.texts) {
-    png_text chunk{};
-    chunk.compression = PNG_TEXT_COMPRESSION_NONE;
-    chunk.key = const_cast<char*>(text.keyword.c_str());
-    chunk.text = const_cast<char*>(text.text.c_str());
-    chunk.text_length = text.text.size();
-    job.texts.push_back(chunk);
-  }
-  job.row.resize(static_cast<size_t>(picture.width));
-  // Room for the whole compressed picture in one IDAT chunk, up to 1 MB.
-  const size_t raw_bytes =
-      (static_cast<size_t>(picture.width) * depth / 8 + 2) * static_cast<size_t>(picture.height);
-  job.zbuffer_bytes = std::clamp<size_t>(raw_bytes, 1024, size_t{1} << 20);
+  const uint8_t most = *std::ranges::max_element(pixels);
+  if (most >= picture.palette.size()) return {};
+  const std::vector<uint8_t> idat = Deflated(
+      UnfilteredRows(pixels, picture.width, picture.height, picture.bit_depth));
+  if (idat.empty()) return {};
 
-  // zlib's best level, with match tables that just hold the picture (up to
-  // their usual size): on varied icons at scales 1 to 16 this gave the bytes
-  // of the best of eight settings (levels 6 and 9, tables of 1 to 8, the
-  // filtered strategy) at an eighth of the work.
-  job.mem_level = 1;
-  while (job.mem_level < 8 && (size_t{1} << (job.mem_level + 6)) < raw_bytes) ++job.mem_level;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  const bool done = info != nullptr && RunEncoder(png, info, &job);
-  png_destroy_write_struct(&png, &info);
-  if (!done) return {};
-  return std::move(job.out);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.reserve(idat.size() + 128 + picture.palette.size() * 3);
+  std::vector<uint8_t> data;
+  PutBigEndian32(data, static_cast<uint32_t>(picture.width));
+  PutBigEndian32(data, static_cast<uint32_t>(picture.height));
+  // Bit depth, colour type 3 (palette indexes), deflate, filter method 0,
+  // no interlacing.
+  data.insert(data.end(), {static_cast<uint8_t>(picture.bit_depth), 3, 0, 0, 0});
+  AppendChunk(out, "IHDR", data);
+  data.clear();
+  for (uint32_t rgb : picture.palette) {
+    data.insert(data.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                             static_cast<uint8_t>(rgb)});
+  }
+  AppendChunk(out, "PLTE", data);
+  for (const PngText& text : picture.texts) {
+    data.assign(text.keyword.begin(), text.keyword.end());
+    data.push_back(0);
+    data.insert(data.end(), text.text.begin(), text.text.end());
+    AppendChunk(out, "tEXt", data);
+  }
+  AppendChunk(out, "IDAT", idat);
+  AppendChunk(out, "IEND", {});
+  return out;
+}
+
+std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRowSource& rows) {
+  if (!Encodable(picture)) return {};
+  // Each row asked for once.
+  const size_t width = static_cast<size_t>(picture.width);
+  std::vector<uint8_t> pixels(width * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) rows(y, pixels.data() + y * width);
+  return EncodeIndexedPng(picture, pixels);
 }
 
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
                                       std::span<const uint32_t> palette) {
-  if (width < 1 || height < 1 ||
-      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-    return {};
-  }
   IndexedPicture picture;
   picture.width = width;
   picture.height = height;
   picture.palette = palette;
   picture.bit_depth = 8;
-  return EncodeIndexedPng(picture, [&](int y, uint8_t* row) {
-    const auto from = pixels.subspan(static_cast<size_t>(y) * width, width);
-    std::copy(from.begin(), from.end(), row);
-  });
+  return EncodeIndexedPng(picture, pixels);
 }
 
 std::vector<uint8_t> EncodeScreenPng(const Screen& screen) {

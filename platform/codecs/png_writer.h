@@ -10,7 +10,7 @@
 #include "platform/pc/screen.h"
 
 // Indexed-colour PNG files (colour type 3) of the emulated screen or of any
-// picture of palette indexes, written through libpng.
+// picture of palette indexes, written with zlib.
 namespace px {
 
 // DOS error 13, "data invalid": what WritePng returns for a picture it cannot
@@ -40,15 +40,19 @@ using PngRowSource = std::function<void(int y, uint8_t* row)>;
 // The smallest bit depth whose indexes reach every palette entry.
 int BitDepthFor(size_t palette_size);
 
-// The PNG file of the picture, rows asked for top to bottom. Empty when the
-// picture cannot be encoded: a size below 1, a palette empty, too long for the
-// bit depth or past 256 entries, a bit depth other than 1, 2, 4 or 8, a row
-// index past the palette. Unfiltered, at zlib's best level with match tables
-// sized to the picture. The same picture always gives the same bytes.
+// The PNG file of the picture: width x height palette indexes, row by row,
+// one a byte. Empty when the picture cannot be encoded: a size below 1, a
+// pixel count other than width x height, a palette empty, too long for the
+// bit depth or past 256 entries, a bit depth other than 1, 2, 4 or 8, an
+// index past the palette, a text keyword PNG does not allow. Unfiltered, in
+// one IDAT chunk at zlib's best level. The same picture always gives the same
+// bytes.
+std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture,
+                                      std::span<const uint8_t> pixels);
+// The same, rows asked for top to bottom.
 std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const PngRowSource& rows);
 
-// width x height palette indexes, row by row, 8 bits a pixel. Empty also when
-// the pixel count is other than width x height.
+// width x height palette indexes, row by row, 8 bits a pixel.
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels,
                                       std::span<const uint32_t> palette);
 

@@ -193,6 +193,16 @@ TEST(Png, WritesTextChunksBeforeThePixelsAndRefusesAnIndexPastThePalette) {
   EXPECT_TRUE(EncodeIndexedPng(picture, [](int, uint8_t* row) { row[0] = row[1] = 0; }).empty());
   picture.bit_depth = 3;
   EXPECT_TRUE(EncodeIndexedPng(picture, [](int, uint8_t* row) { row[0] = row[1] = 0; }).empty());
+  // Keywords PNG does not allow.
+  picture.bit_depth = 2;
+  const std::vector<uint8_t> pixels(4, 1);
+  for (const std::string& keyword : std::vector<std::string>{
+           "", " Title", "Title ", "Two  spaces", "Tab\there", std::string(80, 'K')}) {
+    picture.texts = {{keyword, "DISK"}};
+    EXPECT_TRUE(EncodeIndexedPng(picture, pixels).empty()) << "keyword \"" << keyword << "\"";
+  }
+  picture.texts = {{std::string(79, 'K'), "DISK"}};
+  EXPECT_FALSE(EncodeIndexedPng(picture, pixels).empty());
 }
 
 class PngFile : public testing::TempDirTest {};
