@@ -137,8 +137,9 @@ void ReadIcs(const std::string& file, std::span<const uint8_t> bytes, bool too_l
   pixels.resize(width * grid.height());
   // The file holds the cells column by column, the picture row by row.
   const CellArray& cells = grid.cells();
-  for (int c = 1; c <= grid.width(); ++c) {
-    for (int r = 1; r <= grid.height(); ++r) pixels[(r - 1) * width + (c - 1)] = cells[CellIndex(c, r)];
+  uint8_t* to = pixels.data();
+  for (int r = 1; r <= grid.height(); ++r) {
+    for (int c = 1; c <= grid.width(); ++c) *to++ = cells[CellIndex(c, r)];
   }
   const auto past = std::ranges::find_if(pixels, [](uint8_t colour) { return colour >= 16; });
   if (past != pixels.end()) {

@@ -39,22 +39,35 @@ bool ValidKeyword(std::string_view keyword) {
   });
 }
 
+// One row of indexes packed kDepth bits each, from the high bits down, the
+// last byte padded with zero bits.
+template <int kDepth>
+void PackRow(const uint8_t* from, int width, uint8_t* to) {
+  constexpr int kPerByte = 8 / kDepth;
+  for (int x = 0; x < width; x += kPerByte) {
+    unsigned byte = 0;
+    for (int k = 0; k < kPerByte; ++k) {
+      byte = (byte << kDepth) | (x + k < width ? from[x + k] : 0u);
+    }
+    *to++ = static_cast<uint8_t>(byte);
+  }
+}
+
 // The rows as the IDAT data holds them before compression: each behind its
-// filter byte (0, none), its indexes packed from the high bits down.
+// filter byte (0, none), its indexes packed to the bit depth.
 std::vector<uint8_t> UnfilteredRows(std::span<const uint8_t> pixels, int width, int height,
                                     int depth) {
   const size_t row_bytes = (static_cast<size_t>(width) * depth + 7) / 8;
-  std::vector<uint8_t> rows((row_bytes + 1) * static_cast<size_t>(height), 0);
+  std::vector<uint8_t> rows((row_bytes + 1) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const uint8_t* from = pixels.data() + static_cast<size_t>(y) * width;
-    uint8_t* to = rows.data() + static_cast<size_t>(y) * (row_bytes + 1) + 1;
-    if (depth == 8) {
-      std::copy_n(from, width, to);
-      continue;
-    }
-    const int per_byte = 8 / depth;
-    for (int x = 0; x < width; ++x) {
-      to[x / per_byte] |= static_cast<uint8_t>(from[x] << (8 - depth * (x % per_byte + 1)));
+    uint8_t* to = rows.data() + static_cast<size_t>(y) * (row_bytes + 1);
+    *to++ = 0;
+    switch (depth) {
+      case 1: PackRow<1>(from, width, to); break;
+      case 2: PackRow<2>(from, width, to); break;
+      case 4: PackRow<4>(from, width, to); break;
+      default: std::copy_n(from, width, to); break;
     }
   }
   return rows;

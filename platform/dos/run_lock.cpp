@@ -113,7 +113,15 @@ bool HoldNewFile(int fd, const std::string& path) {
   // No locks here (some network and FUSE file systems): nothing to hold, and
   // nothing a sweep removes either.
   if (result != 0) return true;
+#ifdef __EMSCRIPTEN__
   return SameFile(fd, path);
+#else
+  // The file was made new at path, and a sweep only ever removes one: it
+  // still has its name while it has any.
+  static_cast<void>(path);
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+#endif
 }
 
 int CreateHeldFile(const std::string& path, int flags, unsigned mode) {

@@ -11,9 +11,10 @@
 // or none.
 namespace px {
 
-// Holds fd, a file this run has just created at path and opened for writing,
-// waiting while a sweep holds it; false when path no longer names the file
-// (a sweep removed it before the lock was taken): create it again. Where the
+// Holds fd, a file this run has just created at path (O_CREAT | O_EXCL) and
+// opened for writing, waiting while a sweep holds it; false when path no
+// longer names the file (a sweep removed it before the lock was taken):
+// create it again. Where the
 // file system has no locks the file is kept unheld, and no sweep removes it.
 bool HoldNewFile(int fd, const std::string& path);
 
