@@ -41,6 +41,14 @@ int Nearest(const std::array<uint32_t, 16>& palette, uint32_t rgb) {
   return best;
 }
 
+// What a pixel becomes: its colour number, and whether that is the nearest
+// colour rather than its own; found false when it is none of the 16.
+struct PixelColour {
+  uint8_t colour = 0;
+  bool moved = false;
+  bool found = true;
+};
+
 // The first pixel of a block of scale x scale that differs from the block's
 // top left pixel, or false when every block is one colour.
 bool FirstMixedBlock(const std::vector<uint8_t>& colours, int width, int height, int scale,
@@ -91,26 +99,31 @@ ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest
   const std::array<uint32_t, 16>& palette = IcsPalette();
   const int width = picture.width;
   const int height = picture.height;
+  // What a pixel of alpha and colour rgb becomes.
+  const auto colour_of = [&](uint8_t alpha, uint32_t rgb) {
+    if (alpha < 128) return PixelColour{0, false, true};
+    const auto* const exact = std::find(palette.begin(), palette.end(), rgb);
+    if (exact != palette.end()) return PixelColour{static_cast<uint8_t>(exact - palette.begin())};
+    if (nearest) return PixelColour{static_cast<uint8_t>(Nearest(palette, rgb)), true, true};
+    return PixelColour{0, false, false};
+  };
+  // A palette picture's entries are matched once each, not once a pixel.
+  std::vector<PixelColour> entries;
+  for (uint32_t argb : picture.palette) entries.push_back(colour_of(argb >> 24, argb & 0xFFFFFF));
   std::vector<uint8_t> colours(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      uint8_t& colour = colours[static_cast<size_t>(y) * width + x];
-      if (picture.AlphaAt(x, y) < 128) {
-        colour = 0;
-        continue;
-      }
-      const uint32_t rgb = picture.At(x, y);
-      const auto* const exact = std::find(palette.begin(), palette.end(), rgb);
-      if (exact != palette.end()) {
-        colour = static_cast<uint8_t>(exact - palette.begin());
-      } else if (nearest) {
-        colour = static_cast<uint8_t>(Nearest(palette, rgb));
-        ++icon.changed;
-      } else {
-        icon.error = "pixel " + At(x, y) + " is " + HexColour(rgb) +
+      const size_t at = static_cast<size_t>(y) * width + x;
+      const PixelColour pixel = picture.indexed()
+                                    ? entries[picture.indexes[at]]
+                                    : colour_of(picture.AlphaAt(x, y), picture.At(x, y));
+      if (!pixel.found) {
+        icon.error = "pixel " + At(x, y) + " is " + HexColour(picture.At(x, y)) +
                      ", none of the 16 colours (--nearest takes the nearest)";
         return icon;
       }
+      colours[at] = pixel.colour;
+      if (pixel.moved) ++icon.changed;
     }
   }
 

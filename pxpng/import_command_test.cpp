@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,22 @@ RgbaPicture Picture(int width, int height, const std::function<uint32_t(int, int
                           {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                            static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 24)});
     }
+  }
+  return picture;
+}
+
+// The palette twin of an RGBA picture: each ARGB value an entry, in order of
+// first use, and every pixel its index.
+RgbaPicture Indexed(const RgbaPicture& rgba) {
+  RgbaPicture picture;
+  picture.width = rgba.width;
+  picture.height = rgba.height;
+  for (size_t at = 0; at < rgba.rgba.size(); at += 4) {
+    const uint32_t argb = (uint32_t{rgba.rgba[at + 3]} << 24) | (uint32_t{rgba.rgba[at]} << 16) |
+                          (uint32_t{rgba.rgba[at + 1]} << 8) | rgba.rgba[at + 2];
+    auto entry = std::find(picture.palette.begin(), picture.palette.end(), argb);
+    if (entry == picture.palette.end()) entry = picture.palette.insert(entry, argb);
+    picture.indexes.push_back(static_cast<uint8_t>(entry - picture.palette.begin()));
   }
   return picture;
 }
@@ -110,6 +127,39 @@ TEST(IconFromPicture, RefusesWhatIsNoIconWithTheReason) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IconFromPicture(c.picture, c.scale, false).error, c.says) << c.what;
+  }
+}
+
+TEST(IconFromPicture, APalettePictureGivesWhatItsRgbaTwinGives) {
+  const RgbaPicture mixed = Picture(3, 2, [](int x, int y) -> uint32_t {
+    const uint32_t row0[3] = {0x7FFFFFFF, 0x80FFFFFF, 0xFF55FF55};  // alpha 127, 128; colour 10
+    const uint32_t row1[3] = {0xFF0000A0, 0xFFFE5656, 0x00123456};  // near 1, near 12; clear
+    return y == 0 ? row0[x] : row1[x];
+  });
+  struct Case {
+    const char* what;
+    RgbaPicture picture;
+    int scale;
+    bool nearest;
+  };
+  const Case cases[] = {
+      {"exact, alpha, a colour of none", mixed, 1, false},
+      {"the nearest colours", mixed, 1, true},
+      {"enlargement found", Enlarged(7, 3, 4), 0, false},
+      {"enlargement given", Enlarged(9, 9, 5), 5, false},
+      {"mixed blocks", Enlarged(4, 4, 3), 2, false},
+      {"too large", Enlarged(51, 3, 2), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RgbaPicture palette = Indexed(c.picture);
+    ASSERT_TRUE(palette.indexed());
+    const ImportedIcon want = IconFromPicture(c.picture, c.scale, c.nearest);
+    const ImportedIcon got = IconFromPicture(palette, c.scale, c.nearest);
+    EXPECT_EQ(got.error, want.error);
+    EXPECT_EQ(got.scale, want.scale);
+    EXPECT_EQ(got.changed, want.changed);
+    EXPECT_EQ(got.record.icon, want.record.icon);
   }
 }
 
