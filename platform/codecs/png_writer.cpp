@@ -73,16 +73,9 @@ std::vector<uint8_t> UnfilteredRows(std::span<const uint8_t> pixels, int width, 
   return rows;
 }
 
-// The zlib stream of the rows at zlib's best level, with a window that just
-// holds them and match tables sized to them (up to their usual size): on
-// varied icons at scales 1 to 16 this gave the bytes of the best of eight
-// settings (levels 6 and 9, tables of 1 to 8, the filtered strategy) at an
-// eighth of the work. Empty when zlib fails.
-std::vector<uint8_t> Deflated(std::span<const uint8_t> rows) {
-  int window_bits = 15;
-  while (window_bits > 9 && rows.size() + 262 <= (size_t{1} << (window_bits - 1))) --window_bits;
-  int mem_level = 1;
-  while (mem_level < 8 && (size_t{1} << (mem_level + 6)) < rows.size()) ++mem_level;
+// The zlib stream of the rows at zlib's best level with a window of
+// 2^window_bits bytes; empty when zlib fails.
+std::vector<uint8_t> Deflated(std::span<const uint8_t> rows, int window_bits, int mem_level) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, mem_level,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -107,6 +100,27 @@ std::vector<uint8_t> Deflated(std::span<const uint8_t> rows) {
     out[1] = static_cast<uint8_t>(level_bits + 0x1F - ((out[0] << 8) + level_bits) % 0x1F);
   }
   return out;
+}
+
+// The rows compressed as small as the settings tried make them. zlib's best
+// level, with a window that just holds the rows and match tables sized to
+// them (up to their usual size): on varied icons at scales 1 to 16 this gave
+// the bytes of the best of eight settings (levels 6 and 9, tables of 1 to 8,
+// the filtered strategy) at an eighth of the work. Rows of 2 KB and more are
+// also tried with a window of 1 KB, which on icons enlarged 16 times saves up
+// to a tenth of the bytes (and never helped smaller rows).
+std::vector<uint8_t> SmallestDeflated(std::span<const uint8_t> rows) {
+  int window_bits = 15;
+  while (window_bits > 9 && rows.size() + 262 <= (size_t{1} << (window_bits - 1))) --window_bits;
+  int mem_level = 1;
+  while (mem_level < 8 && (size_t{1} << (mem_level + 6)) < rows.size()) ++mem_level;
+  std::vector<uint8_t> best = Deflated(rows, window_bits, mem_level);
+  constexpr int kSmallWindowBits = 10;
+  if (rows.size() >= 2048 && window_bits > kSmallWindowBits && !best.empty()) {
+    std::vector<uint8_t> small = Deflated(rows, kSmallWindowBits, mem_level);
+    if (!small.empty() && small.size() < best.size()) best = std::move(small);
+  }
+  return best;
 }
 
 bool Encodable(const IndexedPicture& picture) {
@@ -135,7 +149,7 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture,
   }
   const uint8_t most = *std::ranges::max_element(pixels);
   if (most >= picture.palette.size()) return {};
-  const std::vector<uint8_t> idat = Deflated(
+  const std::vector<uint8_t> idat = SmallestDeflated(
       UnfilteredRows(pixels, picture.width, picture.height, picture.bit_depth));
   if (idat.empty()) return {};
 
