@@ -8,8 +8,11 @@
 #                   converter on libpng does (target <= 1.2)
 #   PNG size        the PNGs of 200 varied icons (bench/icon_corpus.py) at
 #                   scales 1, 4 and 16 against `optipng -o7 -nx` of the same
-#                   files (the palette and bit depth kept): median and worst
-#                   ratio of the file sizes (targets <= 1.01 and <= 1.10)
+#                   files (the palette and bit depth kept): min, median and
+#                   worst ratio of the file sizes (targets: median <= 1.01,
+#                   worst <= 1.10). optipng also tries the row filters; ours
+#                   are unfiltered, and the worst (gradients, diagonal
+#                   stripes) are pictures where its Up or Paeth filter wins.
 #
 #   bench/pxpng_files.sh [BUILD_DIR]
 #
@@ -74,6 +77,6 @@ for scale in 1 4 16; do
     echo "$(stat -c %s "$f") $(stat -c %s "opti$scale/${f##*/}")"
   done | awk '{ print $1 / $2 }' | sort -g | awk -v s="$scale" '{ v[NR] = $1 }
     END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-          printf "PNG bytes / optipng -o7 -nx, scale %-2d      median %5.3f (target <= 1.01) %s   worst %5.3f (target <= 1.10) %s\n",
-            s, m, m <= 1.01 ? "ok" : "MISSED", v[NR], v[NR] <= 1.10 ? "ok" : "MISSED" }'
+          printf "PNG bytes / optipng -o7 -nx, scale %-2d      min %5.3f median %5.3f (target <= 1.01) %s   worst %5.3f (target <= 1.10) %s\n",
+            s, v[1], m, m <= 1.01 ? "ok" : "MISSED", v[NR], v[NR] <= 1.10 ? "ok" : "MISSED" }'
 done

@@ -85,6 +85,45 @@ int FoundScale(const std::vector<uint8_t>& colours, int width, int height) {
   return 1;
 }
 
+// What a pixel of alpha and colour rgb becomes.
+PixelColour ColourOf(const std::array<uint32_t, 16>& palette, uint8_t alpha, uint32_t rgb,
+                     bool nearest) {
+  if (alpha < 128) return PixelColour{0, false, true};
+  const auto* const exact = std::find(palette.begin(), palette.end(), rgb);
+  if (exact != palette.end()) return PixelColour{static_cast<uint8_t>(exact - palette.begin())};
+  if (nearest) return PixelColour{static_cast<uint8_t>(Nearest(palette, rgb)), true, true};
+  return PixelColour{0, false, false};
+}
+
+// Every pixel's colour number, row by row, with the pixels moved to their
+// nearest colour counted in icon->changed; icon->error names the first pixel
+// that is none of the 16 colours.
+std::vector<uint8_t> ColourNumbers(const RgbaPicture& picture, bool nearest, ImportedIcon* icon) {
+  const std::array<uint32_t, 16>& palette = IcsPalette();
+  // A palette picture's entries are matched once each, not once a pixel.
+  std::vector<PixelColour> entries;
+  for (uint32_t argb : picture.palette) {
+    entries.push_back(ColourOf(palette, argb >> 24, argb & 0xFFFFFF, nearest));
+  }
+  std::vector<uint8_t> colours(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * picture.width + x;
+      const PixelColour pixel =
+          picture.indexed() ? entries[picture.indexes[at]]
+                            : ColourOf(palette, picture.AlphaAt(x, y), picture.At(x, y), nearest);
+      if (!pixel.found) {
+        icon->error = "pixel " + At(x, y) + " is " + HexColour(picture.At(x, y)) +
+                      ", none of the 16 colours (--nearest takes the nearest)";
+        return {};
+      }
+      colours[at] = pixel.colour;
+      if (pixel.moved) ++icon->changed;
+    }
+  }
+  return colours;
+}
+
 }  // namespace
 
 std::string PictureDescription(const RgbaPicture& picture) {
@@ -96,36 +135,10 @@ std::string PictureDescription(const RgbaPicture& picture) {
 
 ImportedIcon IconFromPicture(const RgbaPicture& picture, int scale, bool nearest) {
   ImportedIcon icon;
-  const std::array<uint32_t, 16>& palette = IcsPalette();
   const int width = picture.width;
   const int height = picture.height;
-  // What a pixel of alpha and colour rgb becomes.
-  const auto colour_of = [&](uint8_t alpha, uint32_t rgb) {
-    if (alpha < 128) return PixelColour{0, false, true};
-    const auto* const exact = std::find(palette.begin(), palette.end(), rgb);
-    if (exact != palette.end()) return PixelColour{static_cast<uint8_t>(exact - palette.begin())};
-    if (nearest) return PixelColour{static_cast<uint8_t>(Nearest(palette, rgb)), true, true};
-    return PixelColour{0, false, false};
-  };
-  // A palette picture's entries are matched once each, not once a pixel.
-  std::vector<PixelColour> entries;
-  for (uint32_t argb : picture.palette) entries.push_back(colour_of(argb >> 24, argb & 0xFFFFFF));
-  std::vector<uint8_t> colours(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t at = static_cast<size_t>(y) * width + x;
-      const PixelColour pixel = picture.indexed()
-                                    ? entries[picture.indexes[at]]
-                                    : colour_of(picture.AlphaAt(x, y), picture.At(x, y));
-      if (!pixel.found) {
-        icon.error = "pixel " + At(x, y) + " is " + HexColour(picture.At(x, y)) +
-                     ", none of the 16 colours (--nearest takes the nearest)";
-        return icon;
-      }
-      colours[at] = pixel.colour;
-      if (pixel.moved) ++icon.changed;
-    }
-  }
+  const std::vector<uint8_t> colours = ColourNumbers(picture, nearest, &icon);
+  if (icon.error) return icon;
 
   int mixed_x = 0;
   int mixed_y = 0;

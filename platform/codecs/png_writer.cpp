@@ -149,8 +149,8 @@ std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture,
   }
   const uint8_t most = *std::ranges::max_element(pixels);
   if (most >= picture.palette.size()) return {};
-  const std::vector<uint8_t> idat = SmallestDeflated(
-      UnfilteredRows(pixels, picture.width, picture.height, picture.bit_depth));
+  const std::vector<uint8_t> idat =
+      SmallestDeflated(UnfilteredRows(pixels, picture.width, picture.height, picture.bit_depth));
   if (idat.empty()) return {};
 
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

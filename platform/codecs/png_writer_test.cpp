@@ -196,8 +196,8 @@ TEST(Png, WritesTextChunksBeforeThePixelsAndRefusesAnIndexPastThePalette) {
   // Keywords PNG does not allow.
   picture.bit_depth = 2;
   const std::vector<uint8_t> pixels(4, 1);
-  for (const std::string& keyword : std::vector<std::string>{
-           "", " Title", "Title ", "Two  spaces", "Tab\there", std::string(80, 'K')}) {
+  for (const std::string& keyword : std::vector<std::string>{"", " Title", "Title ", "Two  spaces",
+                                                             "Tab\there", std::string(80, 'K')}) {
     picture.texts = {{keyword, "DISK"}};
     EXPECT_TRUE(EncodeIndexedPng(picture, pixels).empty()) << "keyword \"" << keyword << "\"";
   }
