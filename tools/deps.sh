@@ -16,7 +16,7 @@ px_need_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-PX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev scdoc liburing-dev)
+PX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev scdoc liburing-dev)
 PX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                   xvfb xauth xdotool imagemagick binutils openbox x11-utils wmctrl
                   dpkg-dev lintian man-db desktop-file-utils appstream libxml2-utils shared-mime-info
