@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "platform/dos/dos_error.h"
@@ -74,8 +75,10 @@ std::vector<uint8_t> UnfilteredRows(std::span<const uint8_t> pixels, int width, 
 }
 
 // The zlib stream of the rows at zlib's best level with a window of
-// 2^window_bits bytes; empty when zlib fails.
+// 2^window_bits bytes; empty when zlib fails or the rows pass 2 GB.
 std::vector<uint8_t> Deflated(std::span<const uint8_t> rows, int window_bits, int mem_level) {
+  // One call takes all the rows: no more than zlib counts in one go.
+  if (rows.size() > std::numeric_limits<uInt>::max() / 2) return {};
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, mem_level,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
