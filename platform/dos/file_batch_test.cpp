@@ -1,8 +1,12 @@
 #include "platform/dos/file_batch.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -114,6 +118,40 @@ TEST_F(DosFilesTest, FileBatchDroppedWithoutCommitLeavesEverythingAsItWas) {
   }
   EXPECT_EQ(ReadBytes("A.ICN"), (std::vector<uint8_t>{1}));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN"}));
+}
+
+// The flushes of a batch go to the kernel together through an io_uring, whose
+// worker threads count against the user's process limit. A user at that limit
+// gets each flush back cancelled, which is no write failure: the batch
+// flushes those files itself and puts them in place.
+TEST_F(DosFilesTest, FileBatchCommitsWhenTheKernelCancelsItsFlushes) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: cannot run as a user at its process limit";
+  ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // This process is the user's one process allowed: the ring gets no worker.
+    const rlimit one{1, 1};
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) {
+      ::_exit(2);
+    }
+    FileBatch batch;
+    for (const char* name : {"A.ICN", "B.ICN"}) {
+      PendingFile* file = nullptr;
+      if (!batch.Begin(name, &file).ok() ||
+          !file->file().WriteExact(std::vector<uint8_t>{7}).ok() || !batch.Finish().ok()) {
+        ::_exit(3);
+      }
+    }
+    ::_exit(batch.Commit().error());
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kDosOk) << "the commit's DOS error, or 2 setup, 3 writing";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"A.ICN", "B.ICN"}));
 }
 
 }  // namespace

@@ -22,29 +22,47 @@ constexpr unsigned kRingEntries = 256;
 int PlainFlush(const DosFile& file) { return Host().Fdatasync(file.handle()) == 0 ? 0 : -errno; }
 
 #ifndef __EMSCRIPTEN__
+// A ring's answer that says the kernel did not make the flush, rather than
+// that it failed: the request was cancelled (io-wq could start no worker
+// thread for it, under the process limit or short of memory) or could not be
+// started. Such a file is flushed the plain way.
+bool RingDidNotFlush(int result) {
+  return result == -ECANCELED || result == -EAGAIN || result == -EINTR;
+}
+
 // The files' flushes through the ring, a ring's worth at a time; each result
-// the kernel gave stands in results.
-void FlushOnRing(io_uring* ring, std::span<DosFile* const> files, std::vector<int>& results) {
+// the kernel gave for a flush it made stands in results. Every request
+// submitted is reaped before the next are, so no answer of an earlier call is
+// taken for one of a later; false when the ring failed and must not be used
+// again.
+bool FlushOnRing(io_uring* ring, std::span<DosFile* const> files, std::vector<int>& results) {
   for (size_t start = 0; start < files.size(); start += kRingEntries) {
     size_t end = std::min<size_t>(files.size(), start + kRingEntries);
     for (size_t i = start; i < end; ++i) {
       io_uring_sqe* sqe = io_uring_get_sqe(ring);
-      if (sqe == nullptr) break;
+      if (sqe == nullptr) return false;
       io_uring_prep_fsync(sqe, files[i]->handle(), IORING_FSYNC_DATASYNC);
       io_uring_sqe_set_data64(sqe, i);
     }
-    int submitted = io_uring_submit(ring);
+    const int submitted = io_uring_submit(ring);
+    if (submitted != static_cast<int>(end - start)) return false;
     // One wait for the whole round (a wait cut short leaves the rest to the
     // waits below), so the run wakes once, not at every flush.
     io_uring_cqe* first = nullptr;
-    if (submitted > 0) io_uring_wait_cqe_nr(ring, &first, static_cast<unsigned>(submitted));
+    io_uring_wait_cqe_nr(ring, &first, static_cast<unsigned>(submitted));
     for (int done = 0; done < submitted; ++done) {
       io_uring_cqe* cqe = nullptr;
-      if (io_uring_wait_cqe(ring, &cqe) != 0) break;
-      results[io_uring_cqe_get_data64(cqe)] = cqe->res;
+      int waited = 0;
+      do {
+        waited = io_uring_wait_cqe(ring, &cqe);  // a signal only interrupts the wait
+      } while (waited == -EINTR);
+      if (waited != 0) return false;
+      const uint64_t index = io_uring_cqe_get_data64(cqe);
+      if (index < results.size() && !RingDidNotFlush(cqe->res)) results[index] = cqe->res;
       io_uring_cqe_seen(ring, cqe);
     }
   }
+  return true;
 }
 #endif
 
@@ -81,7 +99,13 @@ DosResult FileSync::SyncTogether(std::span<DosFile* const> files, size_t* failed
       ring_refused_ = true;
     }
   }
-  if (files.size() > 1 && ring_ && !HostFilesReplaced()) FlushOnRing(&ring_->ring, files, results);
+  if (files.size() > 1 && ring_ && !HostFilesReplaced() &&
+      !FlushOnRing(&ring_->ring, files, results)) {
+    // Requests may be left in it: a later call would meet their answers.
+    io_uring_queue_exit(&ring_->ring);
+    ring_.reset();
+    ring_refused_ = true;
+  }
 #endif
   for (size_t i = 0; i < files.size(); ++i) {
     // A flush the ring could not take or finish is made the plain way.
