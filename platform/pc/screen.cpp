@@ -46,12 +46,8 @@ void Screen::Touch(const PixelRect& area) {
       area.y + area.h <= hit_.y + hit_.h) {
     return;
   }
-  const int x1 = std::max(area.x, 0);
-  const int y1 = std::max(area.y, 0);
-  const int x2 = std::min(area.x + area.w, width_);
-  const int y2 = std::min(area.y + area.h, height_);
-  if (x2 <= x1 || y2 <= y1) return;
-  const PixelRect r{x1, y1, x2 - x1, y2 - y1};
+  const PixelRect r = Intersect(area, {0, 0, width_, height_});
+  if (r.w <= 0) return;
   for (size_t i = 0; i < changed_.size(); ++i) {
     if (Near(changed_[i], r)) {
       changed_[i] = Union(changed_[i], r);

@@ -6,15 +6,6 @@
 namespace px {
 namespace {
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  const int x1 = std::max(a.x, b.x);
-  const int y1 = std::max(a.y, b.y);
-  const int x2 = std::min(a.x + a.w, b.x + b.w);
-  const int y2 = std::min(a.y + a.h, b.y + b.h);
-  if (x2 <= x1 || y2 <= y1) return {};
-  return {x1, y1, x2 - x1, y2 - y1};
-}
-
 // One window column (or row) of the picture: the two screen pixels it blends
 // and the weight of the second, out of 256.
 struct Tap {

@@ -103,7 +103,7 @@ void Presenter::ExpandChanged(const Screen& screen, std::span<const PixelRect> c
   // A mode set again at the same size may bring another palette.
   TakeColours(screen);
   for (const PixelRect& area : changed) {
-    const PixelRect clipped = Clip(area);
+    const PixelRect clipped = Intersect(area, {0, 0, width_, height_});
     if (clipped.w <= 0 || clipped.h <= 0) continue;
     ExpandRect(screen, clipped);
     MarkDirty(clipped);
@@ -114,15 +114,6 @@ void Presenter::MarkDirty(const PixelRect& area) {
   if (area.w <= 0 || area.h <= 0) return;
   dirty_rects_.push_back(area);
   dirty_ = Union(dirty_, area);
-}
-
-PixelRect Presenter::Clip(const PixelRect& area) const {
-  const int x1 = std::max(area.x, 0);
-  const int y1 = std::max(area.y, 0);
-  const int x2 = std::min(area.x + area.w, width_);
-  const int y2 = std::min(area.y + area.h, height_);
-  if (x2 <= x1 || y2 <= y1) return {};
-  return {x1, y1, x2 - x1, y2 - y1};
 }
 
 void Presenter::ExpandAll(const Screen& screen) {
@@ -140,12 +131,8 @@ void Presenter::ExpandRect(const Screen& screen, const PixelRect& area) {
 }
 
 PixelRect Presenter::PointerRect(PointerView pointer) const {
-  const int x1 = std::max(pointer.x - shape_.hot_x, 0);
-  const int y1 = std::max(pointer.y - shape_.hot_y, 0);
-  const int x2 = std::min(pointer.x - shape_.hot_x + 16, width_);
-  const int y2 = std::min(pointer.y - shape_.hot_y + 16, height_);
-  if (x2 <= x1 || y2 <= y1) return {};
-  return {x1, y1, x2 - x1, y2 - y1};
+  return Intersect({pointer.x - shape_.hot_x, pointer.y - shape_.hot_y, 16, 16},
+                   {0, 0, width_, height_});
 }
 
 void Presenter::DrawPointer(const Screen& screen, PointerView pointer) {

@@ -81,7 +81,6 @@ class Presenter {
   void ExpandRect(const Screen& screen, const PixelRect& area);
   void DrawPointer(const Screen& screen, PointerView pointer);
   PixelRect PointerRect(PointerView pointer) const;
-  PixelRect Clip(const PixelRect& area) const;
 
   PointerShape shape_;
   int width_ = 640;
