@@ -27,7 +27,7 @@ struct OptionEntry {
   // The commands that take it: export, sheet, import.
   bool on_export, on_sheet, on_import;
   // The help: "\n" starts a new line; an entry that names adapters ends in
-  // their names.
+  // import's default one and their names.
   std::string_view help;
   bool names_adapters = false;
 };
@@ -38,7 +38,7 @@ constexpr OptionEntry kOptions[] = {
      "the default)"},
     {"adapter", Option::kAdapter, "NAME", true, true, true,
      "export, sheet: read 4-colour ICN blocks as made on NAME; import: the adapter of the ICN "
-     "file (default vga); NAME is",
+     "file",
      true},
     {"out", Option::kOut, "DIR", true, true, true,
      "where the files go (default: the current directory);\nsheet: the sheet's file"},
@@ -86,7 +86,10 @@ std::string OptionHelp(const OptionEntry& entry) {
   if (!entry.value.empty()) head += "=" + std::string(entry.value);
   head.resize(std::max(head.size() + 2, kHelpColumn), ' ');
   std::string text(entry.help);
-  if (entry.names_adapters) text += " " + AdapterNames(" or ");
+  if (entry.names_adapters) {
+    text += " (default " + std::string(AdapterName(kImportAdapter)) + "); NAME is " +
+            AdapterNames(" or ");
+  }
   std::string lines;
   for (const std::string& line : HelpEntry(head, text)) lines += line + "\n";
   return lines;

@@ -16,6 +16,9 @@ namespace px {
 enum class PngCommand { kExport, kSheet, kImport, kHelp, kVersion };
 
 inline constexpr int kMaxScale = kMaxPictureScale;
+// The adapter whose best mode an imported icon's ICN file is made in, when
+// --adapter names none.
+inline constexpr Adapter kImportAdapter = Adapter::kVga;
 
 struct PngOptions {
   PngCommand command = PngCommand::kHelp;

@@ -22,7 +22,7 @@ std::string BareName(const std::string& path) {
 
 int RunImport(const PngOptions& options, PngStreams& streams) {
   PngReport report(streams, "Importing", options.files.size());
-  const Adapter adapter = options.adapter.value_or(Adapter::kVga);
+  const Adapter adapter = options.adapter.value_or(kImportAdapter);
   const DetectedMode best = DetectAdapter(adapter);
   const ModeInfo& icn_mode = *FindMode(best.driver, best.mode);
   if (std::string fault = PrepareOutputFolder(options.out_dir); !fault.empty()) {
