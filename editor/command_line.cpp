@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/playback/script.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -107,21 +108,25 @@ std::vector<std::string> EditorUsage() {
 }
 
 std::vector<std::string> PlayUsage() {
-  return {
+  std::vector<std::string> lines = {
       "Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT",
       "Runs PIXELLARY in the current directory with no window and replays SCRIPT,",
-      "one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],",
-      "key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png",
-      "(an indexed PNG of the screen), and nomouse on the first line.",
-      "  --adapter=NAME  " + AdapterNames(),
-      "  --recover       start with the icon a run that did not quit left unsaved",
-      "  --help          this text",
-      "  --version       the version of the suite",
-      "Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot",
-      "run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a",
-      "script that cannot be read or does not parse, a shot that cannot be",
-      "written, or a script that runs out before the editor quits.",
   };
+  const std::vector<std::string> actions =
+      HelpEntry("", "one action a line: " + ScriptActionsHelp() + ".");
+  lines.insert(lines.end(), actions.begin(), actions.end());
+  lines.insert(lines.end(),
+               {
+                   "  --adapter=NAME  " + AdapterNames(),
+                   "  --recover       start with the icon a run that did not quit left unsaved",
+                   "  --help          this text",
+                   "  --version       the version of the suite",
+                   "Exit code: the editor's own when it ends (0 after Quit, 1 when it cannot",
+                   "run, e.g. nomouse); 2 when the script cannot be played: bad arguments, a",
+                   "script that cannot be read or does not parse, a shot that cannot be",
+                   "written, or a script that runs out before the editor quits.",
+               });
+  return lines;
 }
 
 }  // namespace px

@@ -55,12 +55,35 @@ std::optional<int> Number(std::string_view word, int min, int max) {
   return value;
 }
 
+struct Button {
+  std::string_view name;
+  int mask;
+};
+constexpr Button kButtons[] = {
+    {"left", kLeft}, {"right", kRight}, {"middle", kMiddle}, {"both", kLeft | kRight}};
+
 std::optional<int> Buttons(std::string_view word) {
-  if (word == "left") return kLeft;
-  if (word == "right") return kRight;
-  if (word == "middle") return kMiddle;
-  if (word == "both") return kLeft | kRight;
+  for (const Button& button : kButtons) {
+    if (button.name == word) return button.mask;
+  }
   return std::nullopt;
+}
+
+// The word of each entry joined by ", ", and by last_separator before the last.
+template <typename Entry, size_t kCount>
+std::string Joined(const Entry (&entries)[kCount], std::string_view Entry::*word,
+                   std::string_view last_separator) {
+  std::string text;
+  for (size_t i = 0; i < kCount; ++i) {
+    if (i > 0) text += i + 1 == kCount ? last_separator : ", ";
+    text += entries[i].*word;
+  }
+  return text;
+}
+
+// The buttons' names: "left, right, middle" and last_separator before "both".
+std::string ButtonNames(std::string_view last_separator) {
+  return Joined(kButtons, &Button::name, last_separator);
 }
 
 // One action line as its verb's parser sees it, and where its actions go.
@@ -111,16 +134,16 @@ std::string ParseMove(const Line& line) {
 
 std::string ParseDown(const Line& line) {
   const std::optional<int> mask = line.words.size() == 1 ? Buttons(line.words[0]) : std::nullopt;
-  if (!mask) return "down needs one of left, right, middle, both";
+  if (!mask) return "down needs one of " + ButtonNames(", ");
   line.Add(ScriptStep::kDown).buttons = *mask;
   return "";
 }
 
 std::string ParseUp(const Line& line) {
   std::optional<int> mask = kLeft | kRight | kMiddle;
-  if (line.words.size() > 1) return "up takes at most one of left, right, middle, both";
+  if (line.words.size() > 1) return "up takes at most one of " + ButtonNames(", ");
   if (line.words.size() == 1) mask = Buttons(line.words[0]);
-  if (!mask) return "up takes one of left, right, middle, both, or nothing";
+  if (!mask) return "up takes one of " + ButtonNames(", ") + ", or nothing";
   line.Add(ScriptStep::kUp).buttons = *mask;
   return "";
 }
@@ -130,7 +153,7 @@ std::string ParsePress(const Line& line, int& x, int& y, int& mask) {
   std::optional<int> named = kLeft;
   if (line.words.size() == 3) named = Buttons(line.words[2]);
   if (line.words.size() < 2 || line.words.size() > 3 || !line.Coordinates(x, y) || !named) {
-    return std::string(line.verb) + " needs X Y and may name left, right, middle or both";
+    return std::string(line.verb) + " needs X Y and may name " + ButtonNames(" or ");
   }
   mask = *named;
   return "";
@@ -245,15 +268,22 @@ struct Verb {
   std::string_view name;
   bool pointer;  // moves or presses: refused in a script with nomouse
   VerbParser parse;
+  std::string_view form;  // as the help names it
 };
 
 constexpr Verb kVerbs[] = {
-    {"move", true, ParseMove},  {"down", true, ParseDown},
-    {"up", true, ParseUp},      {"click", true, ParseClick},
-    {"tap", true, ParseTap},    {"key", false, ParseKey},
-    {"type", false, ParseType}, {"shot", false, ParseShot},
-    {"wait", false, ParseWait}, {"close", false, ParseBare<ScriptStep::kClose>},
-    {"drop", false, ParseDrop}, {"nomouse", false, ParseNomouse},
+    {"move", true, ParseMove, "move X Y"},
+    {"down", true, ParseDown, "down BUTTON"},
+    {"up", true, ParseUp, "up [BUTTON]"},
+    {"click", true, ParseClick, "click X Y [BUTTON]"},
+    {"tap", true, ParseTap, "tap X Y [BUTTON]"},
+    {"key", false, ParseKey, "key C or key NAME (enter, esc, up, f1 ...)"},
+    {"type", false, ParseType, "type TEXT"},
+    {"shot", false, ParseShot, "shot FILE.png (an indexed PNG of the screen)"},
+    {"wait", false, ParseWait, "wait N"},
+    {"close", false, ParseBare<ScriptStep::kClose>, "close (the window's close request)"},
+    {"drop", false, ParseDrop, "drop PATH (a file dropped onto the window)"},
+    {"nomouse", false, ParseNomouse, "nomouse on the first line"},
 };
 
 // Parses one line that holds an action; returns an error message or "".
@@ -271,6 +301,10 @@ std::string ParseAction(std::string_view text, std::vector<ScriptAction>& action
 }
 
 }  // namespace
+
+std::string ScriptActionsHelp() {
+  return Joined(kVerbs, &Verb::form, ", and ") + "; BUTTON is " + ButtonNames(" or ");
+}
 
 ScriptParse ParseScript(std::string_view text) {
   ScriptParse result;

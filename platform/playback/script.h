@@ -61,4 +61,9 @@ struct ScriptParse {
 };
 ScriptParse ParseScript(std::string_view text);
 
+// Every action as a help text names it, in the parser's order, and what
+// BUTTON may be: "move X Y, down BUTTON, ..., and nomouse on the first line;
+// BUTTON is left, right, middle or both".
+std::string ScriptActionsHelp();
+
 }  // namespace px

@@ -50,9 +50,11 @@ pointer and key actions in the editor; see pixellary-play --help.
 
 constexpr char kPlayHelp[] = R"(Usage: pixellary-play [--adapter=NAME] [--recover] SCRIPT
 Runs PIXELLARY in the current directory with no window and replays SCRIPT,
-one action a line: move X Y, down/up [left|right|both], click X Y [BUTTON],
-key C or key NAME (enter, esc, up, f1 ...), type TEXT, wait N, shot FILE.png
-(an indexed PNG of the screen), and nomouse on the first line.
+one action a line: move X Y, down BUTTON, up [BUTTON], click X Y [BUTTON], tap
+X Y [BUTTON], key C or key NAME (enter, esc, up, f1 ...), type TEXT, shot
+FILE.png (an indexed PNG of the screen), wait N, close (the window's close
+request), drop PATH (a file dropped onto the window), and nomouse on the first
+line; BUTTON is left, right, middle or both.
   --adapter=NAME  cga, mcga, ega, ega64, egamono, herc, att400, vga, pc3270
   --recover       start with the icon a run that did not quit left unsaved
   --help          this text
