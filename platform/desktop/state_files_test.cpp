@@ -143,6 +143,26 @@ TEST_F(StateFilesTest, InjectedFaultsFailTheWriteAndKeepTheOldCopy) {
   }
 }
 
+// A folder made for a state file is in its parent only once the parent is
+// flushed, as the file is in its folder only once that is.
+TEST_F(StateFilesTest, EachFolderMadeIsFlushedInItsParent) {
+  std::filesystem::create_directory("a");
+  const std::string top = dir_.string() + "/";
+  testing::RecordingFiles files;
+  ScopedHostFiles scoped(files);
+  ASSERT_TRUE(WriteStateFile(top + "a/b/c/copy.ICS", std::vector<uint8_t>{1}).ok());
+  EXPECT_EQ(files.folder_events, (std::vector<std::string>{
+                                     "make " + top + "a/b",
+                                     "flush " + top + "a/",
+                                     "make " + top + "a/b/c",
+                                     "flush " + top + "a/b/",
+                                     "flush " + top + "a/b/c/",
+                                 }));
+  files.folder_events.clear();
+  ASSERT_TRUE(MakeStateDirectory(top + "a/b/c").ok());
+  EXPECT_EQ(files.folder_events, std::vector<std::string>{}) << "a folder that is there";
+}
+
 TEST_F(StateFilesTest, ListsMatchingRegularFilesNewestFirst) {
   std::filesystem::create_directory("s");
   for (const char* name : {"s/unsaved-1.ICS", "s/unsaved-2.ICS", "s/other.ICS", "s/unsaved-3.txt"})

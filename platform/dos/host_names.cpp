@@ -75,10 +75,13 @@ DosResult MakeHostDirectories(const std::string& dir) {
   if (slash != std::string::npos && slash > 0) {
     if (DosResult made = MakeHostDirectories(dir.substr(0, slash)); !made.ok()) return made;
   }
-  if (Host().Mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (Host().Mkdir(dir.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return DosResult::Done();
     return DosResult::Fail(dos_path::LastError(), "make", dir);
   }
-  return DosResult::Done();
+  // The new folder's name survives a power cut only once its parent is flushed.
+  const std::string parent = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
+  return DosResult::From(dos_path::SyncDirectoryOf(parent), "make", dir);
 }
 
 DosResult ReadHostFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {

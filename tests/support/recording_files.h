@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class RecordingFiles : public HostFiles {
   // "create NAME", "rename FROM TO", "link FROM TO", "remove NAME", in order, with this
   // process's id in temporary names shown as PID.
   std::vector<std::string> events;
+  // "make DIR" for each folder made and "flush DIR" for each folder flushed,
+  // DIR as the call named it, in order.
+  std::vector<std::string> folder_events;
   int writes = 0;
   int flushes = 0;
 
@@ -33,7 +37,17 @@ class RecordingFiles : public HostFiles {
     if (!refuse_open.empty() && path == refuse_open) return Fail(EACCES);
     const int fd = HostFiles::Open(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT) != 0) events.push_back("create " + Shown(path));
+    if (fd >= 0 && (flags & O_DIRECTORY) != 0) folders_[fd] = path;
     return fd;
+  }
+  int Close(int fd) override {
+    folders_.erase(fd);
+    return HostFiles::Close(fd);
+  }
+  int Mkdir(const char* path, mode_t mode) override {
+    const int result = HostFiles::Mkdir(path, mode);
+    if (result == 0) folder_events.push_back(std::string("make ") + path);
+    return result;
   }
   ssize_t Write(int fd, const void* data, size_t count) override {
     if (++writes == fail_write) return Fail(ENOSPC);
@@ -48,7 +62,11 @@ class RecordingFiles : public HostFiles {
   int Fsync(int fd) override {
     struct stat st {};
     // A directory's fsync makes its renames durable; it flushes no data.
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return HostFiles::Fsync(fd);
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      const int result = HostFiles::Fsync(fd);
+      if (result == 0 && folders_.contains(fd)) folder_events.push_back("flush " + folders_[fd]);
+      return result;
+    }
     if (++flushes == fail_flush) return Fail(EIO);
     return HostFiles::Fsync(fd);
   }
@@ -77,6 +95,8 @@ class RecordingFiles : public HostFiles {
   }
 
  private:
+  std::map<int, std::string> folders_;  // the folders open, by descriptor
+
   static int Fail(int error) {
     errno = error;
     return -1;
