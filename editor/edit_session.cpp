@@ -5,6 +5,7 @@
 
 #include "editor/icon_io.h"
 #include "platform/dos/ascii.h"
+#include "platform/dos/dos_error.h"
 #include "screenkit/text/text.h"
 
 namespace px {
@@ -115,7 +116,7 @@ void KeepUp(EditSession& session, const IconDocument& document, Display& display
   session.recovery_failure_told = true;
   if (session.messages != nullptr) {
     *session.messages << session.program << ": no recovery copy of the icon is kept: cannot "
-                      << failure.place() << " (DOS error " << failure.error() << ")\n"
+                      << failure.place() << " (" << DosErrorName(failure.error()) << ")\n"
                       << std::flush;
   }
 }

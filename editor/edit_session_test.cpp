@@ -362,8 +362,12 @@ TEST_F(EditSessionTest, ACopyThatCannotBeWrittenNeverStopsTheEditor) {
                 Adapter::kVga, start);
   EXPECT_TRUE(run.quit());
   EXPECT_EQ(Listing(), (std::vector<std::string>{"blocker", "disk.ICN", "disk.ICS"}));
+  // Told once, when the writer has met the failure by then.
   EXPECT_TRUE(messages.str().empty() ||
-              messages.str().starts_with("pixellary: no recovery copy of the icon is kept: "))
+              messages.str() ==
+                  "pixellary: no recovery copy of the icon is kept: cannot claim a "
+                  "name in " +
+                      (dir_ / "blocker/pixellary").string() + " (path not found)\n")
       << messages.str();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // DOS error numbers as the programs report them, and the run-time I/O errors
 // of the old run-time library.
 namespace px {
@@ -29,5 +31,9 @@ enum DosError : int {
 
 // Maps a host errno value to the nearest DOS error number.
 int DosErrorFromErrno(int host_errno);
+
+// What an error number means, in lower case, as DOS and the run-time library
+// name it ("path not found", "disk write error"); "DOS error N" for another.
+std::string DosErrorName(int error);
 
 }  // namespace px
