@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,11 +17,14 @@ class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("px_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // Made by mkdtemp, not named by the process id: the page's test builds
+    // all run as process 42, and two of them may share one temporary folder.
+    std::string name =
+        (std::filesystem::temp_directory_path() /
+         ("px_" + std::string(info->test_suite_name()) + "_" + info->name() + "_XXXXXX"))
+            .string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
+    dir_ = name;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
