@@ -32,7 +32,7 @@ void Refuse(EditSession& session, const std::string& path, const std::string& re
 
 void OpenPicture(EditSession& session, IconDocument& document, const std::string& path) {
   const PngReadResult read = ReadPngFile(path, kMaxImportSide);
-  if (!read.error.empty()) return Refuse(session, path, read.error);
+  if (read.error) return Refuse(session, path, *read.error);
   ImportedIcon icon = IconFromPicture(read.picture, 0, true);
   if (icon.error) return Refuse(session, path, *icon.error);
   std::string description = PictureDescription(read.picture);

@@ -22,7 +22,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const px::PngReadResult read = px::DecodePng(std::span(data, size), px::kMaxImportSide);
-  if (!read.error.empty()) {
+  if (read.error) {
     Check(read.picture.rgba.empty() && read.picture.indexes.empty());
     return 0;
   }

@@ -53,8 +53,8 @@ std::vector<uint8_t> EncodeIconPng(const IconPicture& icon, int scale) {
 
 int RunExport(const PngOptions& options, PngStreams& streams) {
   PngReport report(streams, "Exporting", options.files.size());
-  if (std::string fault = PrepareOutputFolder(options.out_dir); !fault.empty()) {
-    report.Fault(options.out_dir, fault);
+  if (const auto fault = PrepareOutputFolder(options.out_dir)) {
+    report.Fault(options.out_dir, *fault);
     return report.ExitCode();
   }
   OutputBatch outputs(report);

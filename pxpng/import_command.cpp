@@ -25,8 +25,8 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
   const Adapter adapter = options.adapter.value_or(kImportAdapter);
   const DetectedMode best = DetectAdapter(adapter);
   const ModeInfo& icn_mode = *FindMode(best.driver, best.mode);
-  if (std::string fault = PrepareOutputFolder(options.out_dir); !fault.empty()) {
-    report.Fault(options.out_dir, fault);
+  if (const auto fault = PrepareOutputFolder(options.out_dir)) {
+    report.Fault(options.out_dir, *fault);
     return report.ExitCode();
   }
   // Two pictures of one name would make one icon: the first one stays.
@@ -47,8 +47,8 @@ int RunImport(const PngOptions& options, PngStreams& streams) {
       continue;
     }
     const PngReadResult read = ReadPngFile(file, kMaxImportSide);
-    if (!read.error.empty()) {
-      report.Fault(file, read.error);
+    if (read.error) {
+      report.Fault(file, *read.error);
       continue;
     }
     ImportedIcon icon =

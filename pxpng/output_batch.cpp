@@ -17,11 +17,11 @@ size_t FilesPerCommit() { return FilesPerBatch(kMostFilesPerCommit); }
 
 }  // namespace
 
-std::string PrepareOutputFolder(const std::string& dir) {
+std::optional<std::string> PrepareOutputFolder(const std::string& dir) {
   if (!dir.empty() && IsExistingNonDirectory(dir)) {
     return "is not a folder (--out names the folder the files go to)";
   }
-  return {};
+  return std::nullopt;
 }
 
 OutputBatch::OutputBatch(PngReport& report)

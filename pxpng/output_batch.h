@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -13,9 +14,9 @@
 // targets and renamed over them a batch at a time.
 namespace px {
 
-// Why dir cannot take the run's files ("" when it can, or when it does not
-// exist: each file then says so).
-std::string PrepareOutputFolder(const std::string& dir);
+// Why dir cannot take the run's files; nothing when it can, or when it does
+// not exist (each file then says so).
+std::optional<std::string> PrepareOutputFolder(const std::string& dir);
 
 // The files written and not yet in place: a batch of them is flushed to the
 // disk and renamed over its targets together, then the folder flushed once.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
@@ -43,7 +44,7 @@ struct Source {
 struct DecodeJob {
   Source source;
   int max_side = 0;
-  std::string error;
+  std::optional<std::string> error;
   RgbaPicture picture;
   std::vector<png_bytep> rows;
 };
@@ -129,7 +130,7 @@ bool DataPastPicture(std::span<const uint8_t> png, int max_side) {
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp message) {
   auto* job = static_cast<DecodeJob*>(png_get_error_ptr(png));
   // libpng's own word for a little data past the picture, said as ours.
-  if (job->error.empty()) {
+  if (!job->error) {
     job->error = std::strstr(message, "Too much image data") != nullptr ? kTooMuchData : message;
   }
   png_longjmp(png, 1);
@@ -243,7 +244,7 @@ PngReadResult Decode(DecodeJob& job) {
   const bool done = info != nullptr && RunDecoder(png, info, &job);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!done) {
-    result.error = job.error.empty() ? "libpng cannot start" : job.error;
+    result.error = job.error.value_or("libpng cannot start");
     return result;
   }
   result.picture = std::move(job.picture);

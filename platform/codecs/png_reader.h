@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct RgbaPicture {
 
 struct PngReadResult {
   RgbaPicture picture;
-  std::string error;  // empty: the picture was read
+  std::optional<std::string> error;  // why not, when the picture was not read
 };
 
 // Reads a whole PNG held in memory. A picture wider or higher than max_side

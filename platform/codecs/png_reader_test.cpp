@@ -102,7 +102,7 @@ TEST(PngReader, ReadsEveryColourTypeDepthAndInterlacingAsRgba) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const PngReadResult read = DecodePng(c.png, kSide);
-    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.error, std::nullopt);
     EXPECT_EQ(read.picture.width, c.width);
     EXPECT_EQ(read.picture.height, c.height);
     EXPECT_EQ(Argb(read.picture), c.argb);
@@ -118,7 +118,7 @@ TEST(PngReader, ReadsTextChunksBeforeAndAfterThePixels) {
                PngIdat(PngScanlines(1, 1, 8, 0, false, [](int, int, int) { return uint16_t{0}; })),
                PngTextChunk("Description", "Small disk")});
   const PngReadResult read = DecodePng(png, kSide);
-  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.error, std::nullopt);
   ASSERT_EQ(read.picture.texts.size(), 2u);
   EXPECT_EQ(read.picture.texts[0].keyword, "Title");
   EXPECT_EQ(read.picture.texts[0].text, "DISK");
@@ -176,11 +176,11 @@ TEST(PngReader, RefusesBrokenAndHugeFilesWithTheReason) {
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
     const PngReadResult read = DecodePng(*c.png, kSide);
-    EXPECT_NE(read.error, "");
-    EXPECT_NE(read.error.find(c.says), std::string::npos) << read.error;
+    ASSERT_TRUE(read.error.has_value());
+    EXPECT_NE(read.error->find(c.says), std::string::npos) << *read.error;
     EXPECT_TRUE(read.picture.rgba.empty());
   }
-  EXPECT_EQ(DecodePng(good, kSide).error, "");
+  EXPECT_EQ(DecodePng(good, kSide).error, std::nullopt);
 }
 
 // The picture's scanlines and then extra zero bytes, compressed as one
@@ -219,7 +219,9 @@ TEST(PngReader, RefusesImageDataThatGoesOnPastThePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const PngReadResult read = DecodePng(c.png, kSide);
-    EXPECT_EQ(read.error, c.refused ? "the image data goes on past the picture" : "");
+    EXPECT_EQ(read.error,
+              c.refused ? std::optional<std::string>("the image data goes on past the picture")
+                        : std::nullopt);
   }
 }
 
@@ -230,7 +232,7 @@ TEST_F(PngReaderFile, ReadsAFileAsLibpngAsksAndNamesAMissingOne) {
       2, 2, 8, 0, false, [](int x, int y, int) { return static_cast<uint16_t>(x * 100 + y); });
   WriteBytes("gray.png", png);
   const PngReadResult read = ReadPngFile("gray.png", kSide);
-  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.error, std::nullopt);
   EXPECT_EQ(Argb(read.picture), Argb(DecodePng(png, kSide).picture));
   EXPECT_EQ(read.picture.At(1, 1), 0x656565u);
   PngBytes cut = png;
