@@ -9,7 +9,8 @@
 #   ImageMagick's mogrify on 500 PPM images on tmpfs             vs  reglyph on 500 ICS files on tmpfs
 # The limit programs (rewrite, mkfiles, concat) are C sources kept outside
 # the suite; they are built into the work directory. Without LIMITS_DIR only
-# the comparisons with ar and mogrify run.
+# the comparisons with ar and mogrify run. The -d row gives the min, median
+# and max of the rounds' ratios, the median held to its target.
 #
 #   bench/files_vs_limits.sh [BUILD_DIR [LIMITS_DIR]]
 #
@@ -120,7 +121,8 @@ echo "medians of $rounds interleaved runs"
 bench_conditions "$work"
 bench_ratio_line "pxvault -e 1,000 named of 10,000 members" "pxvault -e 1000 of 10000" "ar x 1000" "<=" 1.0
 if [ -n "$limits" ]; then
-  bench_ratio_line "pxvault -d one member of 10,000" "pxvault -d 1 of 10000" "rewrite del_cfr_fdatasync" "<=" 1.1
+  bench_round_ratio_line "pxvault -d one member of 10,000" "pxvault -d 1 of 10000" \
+    "rewrite del_cfr_fdatasync" "<=" 1.05
   bench_ratio_line "pxvault -a 500 files, new library" "pxvault -a 500" "concat fdatasync" "<=" 1.3
   bench_ratio_line "reglyph 500 shell-expanded names" "reglyph 500" "mkfiles sfr_uring 500" "<=" 1.3
 fi

@@ -25,7 +25,8 @@ TEST_F(BlockReaderTest, ReadsAndSkipsAcrossBufferBoundaries) {
   BlockReader reader(file, 7, size);
   // Reads and skips of sizes that straddle the buffer's end, and one larger
   // than the buffer, each checked against the file's bytes.
-  const std::vector<std::pair<bool, size_t>> steps = {{true, 47},
+  const std::vector<std::pair<bool, size_t>> steps = {{true, 0},  // an empty image block
+                                                      {true, 47},
                                                       {false, 1000},
                                                       {true, BlockReader::kBufferSize - 500},
                                                       {true, 2000},

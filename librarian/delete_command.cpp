@@ -6,16 +6,19 @@
 namespace px {
 
 CommandResult DeleteMembers(Console& console, const std::string& library,
-                            const std::function<bool(const LibraryMember&)>& chosen) {
+                            const std::function<bool(const LibraryMember&)>& chosen,
+                            DosFile* opened) {
   console.Line();
   LibraryReader reader(library);
-  if (DosResult status = reader.Open(library); !status.ok()) {
+  DosResult status = opened != nullptr && opened->is_open() ? reader.Open(std::move(*opened))
+                                                            : reader.Open(library);
+  if (!status.ok()) {
     if (status.error() == kDosFormatInvalid) return RefuseNonLibrary(console, library);
     if (status.error() == kDosForeignLink) return RefuseForeignLink(console, library);
     return CommandResult::Failed(status);
   }
   int removed = 0;
-  DosResult status = RebuildLibrary(
+  status = RebuildLibrary(
       reader, library,
       [&](const LibraryMember& member) {
         if (!chosen(member)) return false;
@@ -30,11 +33,11 @@ CommandResult DeleteMembers(Console& console, const std::string& library,
   return CommandResult::Done();
 }
 
-CommandResult DeleteIcons(Console& console, const VaultCommandLine& command) {
+CommandResult DeleteIcons(Console& console, const VaultCommandLine& command, DosFile* opened) {
   const RequestedNames requested(command.icons);
-  return DeleteMembers(console, command.library, [&](const LibraryMember& member) {
-    return requested.Contains(member.name());
-  });
+  return DeleteMembers(
+      console, command.library,
+      [&](const LibraryMember& member) { return requested.Contains(member.name_view()); }, opened);
 }
 
 }  // namespace px

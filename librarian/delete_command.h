@@ -11,11 +11,15 @@
 namespace px {
 
 // Rebuilds the library without the members chosen() picks, with a
-// "Deleting" line for each in library order, then the count line.
+// "Deleting" line for each in library order, then the count line. opened,
+// when given, is the library already open for reading and writing (and
+// locked): it is read through that handle and closed once replaced.
 CommandResult DeleteMembers(Console& console, const std::string& library,
-                            const std::function<bool(const LibraryMember&)>& chosen);
+                            const std::function<bool(const LibraryMember&)>& chosen,
+                            DosFile* opened = nullptr);
 
 // -D: deletes every member whose name is in the icon name table.
-CommandResult DeleteIcons(Console& console, const VaultCommandLine& command);
+CommandResult DeleteIcons(Console& console, const VaultCommandLine& command,
+                          DosFile* opened = nullptr);
 
 }  // namespace px

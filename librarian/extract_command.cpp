@@ -54,8 +54,8 @@ struct Extraction {
 // The next member: passed over, refused, or begun in the batch and written.
 DosResult ExtractNext(Extraction& run) {
   if (DosResult status = run.library.NextMember(&run.member); !status.ok()) return status;
+  if (!run.requested.Contains(run.member.name_view())) return run.library.SkipImage();
   const std::string name = run.member.name();
-  if (!run.requested.Contains(name)) return run.library.SkipImage();
   if (const char* refusal = Refusal(name, run.batch, run.library)) {
     run.console.Line("Not extracting " + QuotedName(name) + ": " + refusal + ".");
     return run.library.SkipImage();
@@ -134,7 +134,7 @@ CommandResult ExtractAndRemoveIcons(Console& console, const VaultCommandLine& co
   const RequestedNames requested(command.icons);
   CommandResult deleted = DeleteMembers(console, command.library, [&](const LibraryMember& member) {
     return std::binary_search(removable.begin(), removable.end(), member.index) &&
-           requested.Contains(member.name());
+           requested.Contains(member.name_view());
   });
   return refused && deleted.exit_code == 0 ? CommandResult::SomeRefused() : deleted;
 }

@@ -8,17 +8,25 @@ DosResult LibraryReader::Open(std::string_view name, LibraryAccess access) {
   const DosResult opened =
       access == LibraryAccess::kRead ? file_.OpenRead(name) : file_.OpenReadWrite(name);
   if (!opened.ok()) return Shown(opened, "open");
-  if (DosResult sized = file_.Size(&file_size_); !sized.ok()) return Shown(sized, "size");
+  return ReadHeader();
+}
+
+DosResult LibraryReader::Open(DosFile opened) {
+  file_ = std::move(opened);
+  return ReadHeader();
+}
+
+DosResult LibraryReader::ReadHeader() {
+  // The size as the open saw it; the header comes with the walk's first read.
+  file_size_ = file_.opened_size();
+  reader_ = std::make_unique<BlockReader>(file_, 0, file_size_);
   std::array<uint8_t, kLibraryHeaderSize> bytes{};
-  size_t count = 0;
-  if (DosResult read = file_.Read(bytes, &count); !read.ok()) return Shown(read, "read");
   // A file too short for the header is a short read, whatever it holds; of
   // whole headers, only one with the signature is a library's.
-  if (count < bytes.size()) return ReadFailure(kDosShortRead);
+  if (DosResult read = reader_->Read(bytes); !read.ok()) return Shown(read, "read");
   LibraryHeader header = LibraryHeader::Parse(bytes);
   if (!header.SignatureValid()) return DosResult::Fail(kDosFormatInvalid, "open", shown_name_);
   header_ = header;
-  reader_ = std::make_unique<BlockReader>(file_, kLibraryHeaderSize, file_size_);
   members_read_ = 0;
   pending_image_ = 0;
   return DosResult::Done();
@@ -28,9 +36,9 @@ DosResult LibraryReader::NextMember(LibraryMember* member) {
   member->offset = reader_->position();
   member->index = members_read_;
   if (DosResult read = reader_->Read(member->head); !read.ok()) return Shown(read, "read");
-  member->header = IcnHeader::Parse(member->head);
-  if (member->header.image_size >= kMemberSizeLimit) return ReadFailure(kDosShortRead);
-  pending_image_ = member->header.image_size;
+  const uint32_t image_size = member->image_size();
+  if (image_size >= kMemberSizeLimit) return ReadFailure(kDosShortRead);
+  pending_image_ = image_size;
   ++members_read_;
   return DosResult::Done();
 }

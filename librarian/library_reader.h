@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,20 +13,27 @@
 #include "librarian/block_reader.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_result.h"
+#include "platform/dos/little_endian.h"
 
 namespace px {
 
 enum class LibraryAccess { kRead, kReadWrite };
 
-// One member as the walk meets it: its ICN header, parsed and as stored, and
-// where it starts in the library.
+// One member as the walk meets it: its ICN header as stored, and where it
+// starts in the library. The walk itself only looks at the image size;
+// header() parses the rest for those who show it.
 struct LibraryMember {
   std::array<uint8_t, kIcnHeaderSize> head{};
-  IcnHeader header;
   uint64_t offset = 0;
   int index = 0;  // 0 for the first member
 
-  std::string name() const { return header.name.text(); }
+  IcnHeader header() const { return IcnHeader::Parse(head); }
+  uint32_t image_size() const { return GetU32(&head[43]); }
+  std::string name() const { return std::string(name_view()); }
+  // The name without a copy, valid while the member is.
+  std::string_view name_view() const {
+    return {reinterpret_cast<const char*>(&head[5]), std::min<size_t>(head[4], kNameCapacity)};
+  }
 };
 
 // Walks a library front to back: the header, then as many members as it
@@ -42,6 +50,8 @@ class LibraryReader {
   // file is shorter than the header (an empty one included),
   // kDosFormatInvalid when the header does not begin with the signature.
   DosResult Open(std::string_view name, LibraryAccess access = LibraryAccess::kReadWrite);
+  // As Open, for a library the caller has opened: the reader takes the handle.
+  DosResult Open(DosFile opened);
   const LibraryHeader& header() const { return header_; }
 
   bool AtEnd() const { return members_read_ >= header_.member_count; }
@@ -68,6 +78,7 @@ class LibraryReader {
 
  private:
   DosResult ReadFailure(int error) const { return DosResult::Fail(error, "read", shown_name_); }
+  DosResult ReadHeader();
 
   std::string shown_name_;
   DosFile file_;

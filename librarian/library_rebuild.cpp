@@ -20,13 +20,10 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
   if (DosResult begun = temp.Begin(name, temp_name); !begun.ok()) {
     return begun.At("create", temp_name);
   }
-  LibraryHeader header = library.header();
-  if (DosResult written = temp.file().WriteExact(header.Serialize()); !written.ok()) {
-    return on_temp(written, "write");
-  }
   // The kept members are copied a run at a time, by the kernel where it can:
-  // a run of them ends at each member dropped, and at the last member.
-  uint64_t run_start = library.position();
+  // a run of them ends at each member dropped, and at the last member. The
+  // first run starts with the library's header; its count is set at the end.
+  uint64_t run_start = 0;
   auto copy_run = [&](uint64_t run_end) {
     bool read_failed = false;
     const DosResult copied =
@@ -44,18 +41,22 @@ DosResult RebuildLibrary(LibraryReader& library, std::string_view name,
     }
     ++*removed;
     if (DosResult status = copy_run(member.offset); !status.ok()) return status;
+    // The disk starts on what is copied while the walk goes on; the flush
+    // at the end waits for the rest.
+    temp.file().StartWriteback();
     run_start = library.position();
   }
   if (*removed == 0) return library.Close();  // temp removed as it goes out of scope
   if (DosResult status = copy_run(library.position()); !status.ok()) return status;
-  if (DosResult status = library.Close(); !status.ok()) return status;
 
+  LibraryHeader header = library.header();
   header.member_count = kept;
-  if (DosResult sought = temp.file().Seek(0); !sought.ok()) return on_temp(sought, "seek");
-  if (DosResult written = temp.file().WriteExact(header.Serialize()); !written.ok()) {
+  if (DosResult written = temp.file().WriteExactAt(header.Serialize(), 0); !written.ok()) {
     return on_temp(written, "write");
   }
-  return temp.Commit().At("rename", temp_name);
+  if (DosResult status = temp.Commit().At("rename", temp_name); !status.ok()) return status;
+  // Closed only now: the library's handle may be what holds it for this run.
+  return library.Close();
 }
 
 }  // namespace px

@@ -44,8 +44,8 @@ CommandResult ListIcons(Console& console, const VaultCommandLine& command) {
     if (DosResult status = library.NextMember(&member); !status.ok())
       return CommandResult::Failed(status);
     if (DosResult status = library.SkipImage(); !status.ok()) return CommandResult::Failed(status);
-    console.Line(console.Shown(FormatMemberLine(member.header)));
-    total += member.header.image_size;
+    console.Line(console.Shown(FormatMemberLine(member.header())));
+    total += member.image_size();
   }
   if (DosResult status = library.Close(); !status.ok()) return CommandResult::Failed(status);
   console.Line();

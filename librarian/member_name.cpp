@@ -1,12 +1,17 @@
 #include "librarian/member_name.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace px {
 
-RequestedNames::RequestedNames(const std::vector<std::string>& names)
-    : names_(names.begin(), names.end()) {}
+RequestedNames::RequestedNames(const std::vector<std::string>& names) : names_(names) {
+  std::sort(names_.begin(), names_.end());
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+}
 
 bool RequestedNames::Contains(std::string_view name) const {
-  return names_.find(name) != names_.end();
+  return std::binary_search(names_.begin(), names_.end(), name, std::less<>());
 }
 
 bool PlainFileName(std::string_view name) {

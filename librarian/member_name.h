@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // Member names: the key members are found by, and the name of the file a
@@ -12,18 +11,15 @@ namespace px {
 
 // The icon name table as a set members are looked up in: a member is
 // requested when its stored name equals one of the names, the whole name,
-// exactly, case included. One lookup a member, however many names.
+// exactly, case included. A binary search a member, however many names: a
+// few comparisons of at most 12 bytes, no hash of every member's name.
 class RequestedNames {
  public:
   explicit RequestedNames(const std::vector<std::string>& names);
   bool Contains(std::string_view name) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+  std::vector<std::string> names_;  // sorted, each once
 };
 
 // True when name may be written as a file in the current directory: not

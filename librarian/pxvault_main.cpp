@@ -12,8 +12,10 @@
 
 int main(int argc, char** argv) {
   // A listing of thousands of members goes out in large writes, not a write
-  // a line, and only at the end or when the buffer is full.
-  std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+  // a line, and only at the end or when the buffer is full. The buffer is
+  // given, so the C library asks nothing of the output to size one.
+  static char output_buffer[64 * 1024];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     for (const std::string& line : px::VaultHelpLines()) std::cout << line << '\n';
     return px::FinishStandardOutput("pxvault", 0);

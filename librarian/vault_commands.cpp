@@ -18,25 +18,28 @@ namespace {
 
 constexpr VaultCommand kCommands[] = {
     {VaultOption::kAdd, "a", "add icons to library",
-     "add the ICN files named to the library, created when missing", true, true, false, AddIcons},
+     "add the ICN files named to the library, created when missing", true, true, false,
+     [](Console& console, const VaultCommandLine& command, DosFile*) {
+       return AddIcons(console, command, /*created=*/false);
+     }},
     {VaultOption::kDelete, "d", "delete icons from library", "delete the members named", true,
      false, false,
-     [](Console& console, const VaultCommandLine& command, bool) {
-       return DeleteIcons(console, command);
+     [](Console& console, const VaultCommandLine& command, DosFile* library) {
+       return DeleteIcons(console, command, library);
      }},
     {VaultOption::kList, "vl", "view or list a directory of icons within library",
      "list the members", false, false, false,
-     [](Console& console, const VaultCommandLine& command, bool) {
+     [](Console& console, const VaultCommandLine& command, DosFile*) {
        return ListIcons(console, command);
      }},
     {VaultOption::kExtract, "e", "extract icons from library",
      "extract the members named to ICN files", false, false, true,
-     [](Console& console, const VaultCommandLine& command, bool) {
+     [](Console& console, const VaultCommandLine& command, DosFile*) {
        return ExtractIcons(console, command);
      }},
     {VaultOption::kExtractRemove, "x", "extract and remove icons from the library",
      "extract the members named, then delete them", true, false, true,
-     [](Console& console, const VaultCommandLine& command, bool) {
+     [](Console& console, const VaultCommandLine& command, DosFile*) {
        return ExtractAndRemoveIcons(console, command);
      }},
 };
@@ -108,6 +111,19 @@ std::vector<std::string> VaultHelpLines() {
 
 namespace {
 
+// Takes the run's lock on the library at path. A command that rewrites the
+// library without making it gets the lock on *library, its handle for the
+// run, where that open takes the file.
+DosResult LockLibrary(const VaultCommand& entry, const VaultCommandLine& command,
+                      const std::string& path, FileLock* lock, DosFile* library) {
+  const auto on_wait = [&] {
+    std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
+  };
+  if (!entry.changes_library) return lock->Acquire(path, LockMode::kShared, on_wait);
+  if (entry.creates_library) return lock->Acquire(path, LockMode::kExclusive, on_wait);
+  return lock->AcquireOpen(library, path, LockMode::kExclusive, on_wait);
+}
+
 bool AnythingNamed(const std::string& path) { return LookUpName(path).kind != HostKind::kNothing; }
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -121,21 +137,19 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   }
   if (entry == nullptr) return CommandResult::Done();
   const std::string path = ResolveName(command.library);
-  const LockMode mode = entry->changes_library ? LockMode::kExclusive : LockMode::kShared;
   // Held for the whole command: the library, and the rebuild's temporary
   // file beside it, are this run's alone until it ends.
   FileLock lock;
+  DosFile library;
   int taken = 0;
   DosResult locked;
   while (true) {
-    locked = lock.Acquire(path, mode, [&] {
-      std::cerr << "pxvault: " << command.library << " is in use by another run; waiting\n";
-    });
+    locked = LockLibrary(*entry, command, path, &lock, &library);
     const bool missing = locked.error() == kDosFileNotFound || locked.error() == kDosPathNotFound;
     // A wildcard names what the directory search finds: when that is
     // anything, the library exists, and the command's own open of it fails.
     if (missing && HasWildcards(command.library) && FileExists(command.library)) {
-      return entry->run(console, command, /*created=*/false);
+      return entry->run(console, command, nullptr);
     }
     if (!missing || !entry->creates_library) break;
     // A new library is written whole and put in place where no file is; when
@@ -174,7 +188,7 @@ CommandResult RunCommand(Console& console, const VaultCommandLine& command) {
   if (entry->extracts) {
     RemoveStaleTempFiles("");
   }
-  return entry->run(console, command, /*created=*/false);
+  return entry->run(console, command, library.is_open() ? &library : nullptr);
 }
 
 CommandResult RunVault(Console& console, std::span<const std::string> args) {

@@ -7,6 +7,7 @@
 
 #include "librarian/command_line.h"
 #include "librarian/command_result.h"
+#include "platform/dos/dos_file.h"
 #include "platform/pc/program.h"
 
 // PXVAULT, the icon librarian: one command a run on one icon library.
@@ -25,8 +26,10 @@ struct VaultCommand {
   bool changes_library;  // locked for this run alone; stale temporary files removed
   bool creates_library;  // a missing library is made, not refused with "Unable to open"
   bool extracts;         // writes files into the current directory
-  // created: this run made the library.
-  CommandResult (*run)(Console& console, const VaultCommandLine& command, bool created);
+  // library: the library, opened for reading and writing under this run's
+  // lock, for a command that reads it through that handle; else nullptr,
+  // and the command opens it itself.
+  CommandResult (*run)(Console& console, const VaultCommandLine& command, DosFile* library);
 };
 
 std::span<const VaultCommand> VaultCommands();

@@ -77,6 +77,8 @@ DosFile::DosFile(DosFile&& other) noexcept
     : fd_(other.fd_),
       regular_(other.regular_),
       opened_size_(other.opened_size_),
+      device_(other.device_),
+      inode_(other.inode_),
       name_(std::move(other.name_)) {
   other.fd_ = -1;
 }
@@ -87,6 +89,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     fd_ = other.fd_;
     regular_ = other.regular_;
     opened_size_ = other.opened_size_;
+    device_ = other.device_;
+    inode_ = other.inode_;
     name_ = std::move(other.name_);
     other.fd_ = -1;
   }
@@ -97,26 +101,49 @@ DosResult DosFile::Placed(int error, std::string_view operation) const {
   return DosResult::From(error, operation, name_);
 }
 
-int DosFile::Open(const std::string& path, int flags) {
-  // A handle opened again drops its old file; that file's close error has no one to go to.
-  if (fd_ >= 0) Close().Ignore();
-  if (path.empty()) return kDosFileNotFound;
-  // A file opened for writing is reached through the links the link rule
-  // follows, and only through them.
-  std::string target = path;
-  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  if (writing) {
-    if (DosResult followed = WriteTarget(path, &target); !followed.ok()) return followed.error();
-    if (target != path) flags |= O_NOFOLLOW;
+namespace {
+
+// Opens path for writing, reached through the links the link rule follows
+// and only through them: a name that is no link is opened at once, with no
+// look at its folder; a link is judged first. -1 with *error when no file
+// was opened.
+int OpenForWriting(const std::string& path, int flags, int* error) {
+  // Non-blocking, so that the open of a FIFO returns at once to be refused.
+  flags |= O_CLOEXEC | O_NONBLOCK;
+  if ((flags & O_TRUNC) == 0) {
+    const int fd = Host().Open(path.c_str(), flags | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != ELOOP) {
+      if (fd < 0) *error = OpenError(path);
+      return fd;
+    }
+  }
+  std::string target;
+  if (DosResult followed = WriteTarget(path, &target); !followed.ok()) {
+    *error = followed.error();
+    return -1;
   }
   struct stat before;
   if ((flags & O_TRUNC) != 0 && stat(target.c_str(), &before) == 0 &&
       (S_ISDIR(before.st_mode) || ReadOnly(before))) {
-    return kDosAccessDenied;  // checked before O_TRUNC can touch the file
+    *error = kDosAccessDenied;  // checked before O_TRUNC can touch the file
+    return -1;
   }
-  // Non-blocking, so that the open of a FIFO returns at once to be refused.
-  int fd = Host().Open(target.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return OpenError(path);
+  const int fd = Host().Open(target.c_str(), target != path ? flags | O_NOFOLLOW : flags, 0666);
+  if (fd < 0) *error = OpenError(path);
+  return fd;
+}
+
+}  // namespace
+
+int DosFile::Open(const std::string& path, int flags) {
+  // A handle opened again drops its old file; that file's close error has no one to go to.
+  if (fd_ >= 0) Close().Ignore();
+  if (path.empty()) return kDosFileNotFound;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  int error = kDosOk;
+  const int fd = writing ? OpenForWriting(path, flags, &error)
+                         : Host().Open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return writing ? error : OpenError(path);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
       (writing && ReadOnly(st))) {
@@ -126,6 +153,8 @@ int DosFile::Open(const std::string& path, int flags) {
   }
   regular_ = S_ISREG(st.st_mode);
   opened_size_ = static_cast<uint64_t>(st.st_size);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   // O_NONBLOCK changes nothing for a regular file; a device loses it.
   if (!regular_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
@@ -137,16 +166,17 @@ DosResult DosFile::Create(std::string_view name) {
   name_ = name;
   return Placed(error, "create");
 }
-DosResult DosFile::CreateExact(const std::string& path, std::string_view shown) {
+DosResult DosFile::CreateExact(const std::string& path, std::string_view shown, unsigned mode) {
   if (fd_ >= 0) Close().Ignore();  // as in Open
   name_ = shown.empty() ? path : std::string(shown);
   // A file of our own making, next to nothing else: created new and held for
   // this run, and a stale one of the same name (left by a killed run, held by
   // none) replaced.
-  const int fd = CreateHeldFile(path, O_RDWR | O_CLOEXEC, 0666);
+  const int fd = CreateHeldFile(path, O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) return Placed(OpenError(path), "create");
   fd_ = fd;
   opened_size_ = 0;
+  device_ = inode_ = 0;
   return DosResult::Done();
 }
 DosResult DosFile::OpenExisting(std::string_view name, int flags) {
@@ -163,20 +193,60 @@ DosResult DosFile::OpenExisting(std::string_view name, int flags) {
 DosResult DosFile::OpenReadWrite(std::string_view name) { return OpenExisting(name, O_RDWR); }
 DosResult DosFile::OpenRead(std::string_view name) { return OpenExisting(name, O_RDONLY); }
 
-DosResult DosFile::Read(std::span<uint8_t> data, size_t* count) {
+namespace {
+
+// Up to data.size() bytes, each piece from read_some(done) (the bytes read
+// so far); *count receives how many came. The DOS error, or kDosOk.
+template <typename ReadSome>
+int ReadPieces(std::span<uint8_t> data, size_t* count, ReadSome read_some) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = Host().Read(fd_, data.data() + done, data.size() - done);
+    ssize_t n = read_some(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *count = done;
-      return Placed(errno == EBADF ? kDosAccessDenied : kDosShortRead, "read");
+      return errno == EBADF ? kDosAccessDenied : kDosShortRead;
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   *count = done;
-  return DosResult::Done();
+  return kDosOk;
+}
+
+// Exactly data.size() bytes, each piece through write_some(done).
+template <typename WriteSome>
+int WritePieces(std::span<const uint8_t> data, WriteSome write_some) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write_some(done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? kDosAccessDenied : kDosShortWrite;
+    }
+    if (n == 0) return kDosShortWrite;
+    done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+}  // namespace
+
+DosResult DosFile::Read(std::span<uint8_t> data, size_t* count) {
+  return Placed(ReadPieces(data, count,
+                           [&](size_t done) {
+                             return Host().Read(fd_, data.data() + done, data.size() - done);
+                           }),
+                "read");
+}
+
+DosResult DosFile::ReadAt(std::span<uint8_t> data, uint64_t offset, size_t* count) {
+  return Placed(ReadPieces(data, count,
+                           [&](size_t done) {
+                             return Host().Pread(fd_, data.data() + done, data.size() - done,
+                                                 static_cast<off_t>(offset + done));
+                           }),
+                "read");
 }
 
 DosResult DosFile::ReadExact(std::span<uint8_t> data) {
@@ -186,17 +256,20 @@ DosResult DosFile::ReadExact(std::span<uint8_t> data) {
 }
 
 DosResult DosFile::WriteExact(std::span<const uint8_t> data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = Host().Write(fd_, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Placed(errno == EBADF ? kDosAccessDenied : kDosShortWrite, "write");
-    }
-    if (n == 0) return Placed(kDosShortWrite, "write");
-    done += static_cast<size_t>(n);
-  }
-  return DosResult::Done();
+  return Placed(WritePieces(data,
+                            [&](size_t done) {
+                              return Host().Write(fd_, data.data() + done, data.size() - done);
+                            }),
+                "write");
+}
+
+DosResult DosFile::WriteExactAt(std::span<const uint8_t> data, uint64_t offset) {
+  return Placed(WritePieces(data,
+                            [&](size_t done) {
+                              return Host().Pwrite(fd_, data.data() + done, data.size() - done,
+                                                   static_cast<off_t>(offset + done));
+                            }),
+                "write");
 }
 
 DosResult DosFile::Seek(uint64_t offset) {
@@ -250,7 +323,7 @@ DosResult DosFile::CopyFrom(const DosFile& source, uint64_t offset, uint64_t cou
     std::vector<uint8_t> buffer(std::min<uint64_t>(count, 64 * 1024));
     while (count > 0) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(count, buffer.size()));
-      ssize_t got = ::pread(source.fd_, buffer.data(), want, from);
+      ssize_t got = Host().Pread(source.fd_, buffer.data(), want, from);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return source_failed();
       auto piece = std::span<const uint8_t>(buffer).first(static_cast<size_t>(got));
@@ -270,24 +343,34 @@ DosResult DosFile::Truncate() {
 }
 
 DosResult DosFile::Sync() {
-  if (Host().Fsync(fd_) != 0 && errno != EINVAL) return Placed(kDosShortWrite, "flush");
+  // The data and the size, which a file renamed into place must bring (as
+  // FileSync's flushes of a batch); its owner and mode, set before its first
+  // byte, go out in the inode its new size makes the flush write.
+  if (Host().Fdatasync(fd_) != 0 && errno != EINVAL) return Placed(kDosShortWrite, "flush");
   return DosResult::Done();
 }
 
 void DosFile::KeepAccessOf(unsigned owner, unsigned group, unsigned mode) {
   struct stat st;
   if (fstat(fd_, &st) != 0) return;
-  bool kept = st.st_uid == owner && st.st_gid == group;
-  if (!kept) kept = Host().Fchown(fd_, owner, group) == 0;
+  const bool owned = st.st_uid == owner && st.st_gid == group;
+  const bool kept = owned || Host().Fchown(fd_, owner, group) == 0;
   if (!kept) Host().Fchown(fd_, static_cast<uid_t>(-1), group);  // the group alone, when ours
-  Host().Fchmod(fd_, static_cast<mode_t>(mode & (kept ? 07777u : 0777u)));
+  const auto wanted = static_cast<mode_t>(mode & (kept ? 07777u : 0777u));
+  // A chown may clear the set-id bits: only a file no chown touched is known
+  // to have the mode it shows.
+  if (!owned || (st.st_mode & 07777u) != wanted) Host().Fchmod(fd_, wanted);
 }
 
 bool DosFile::SameFileAs(const std::string& path) const {
-  struct stat mine;
   struct stat other;
-  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &other) == 0 &&
-         mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+  if (fd_ < 0 || ::stat(path.c_str(), &other) != 0) return false;
+  // The file as its open found it, where the open looked.
+  struct stat mine {};
+  mine.st_dev = static_cast<dev_t>(device_);
+  mine.st_ino = static_cast<ino_t>(inode_);
+  if (inode_ == 0 && ::fstat(fd_, &mine) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 void DosFile::StartWriteback() {

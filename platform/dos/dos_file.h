@@ -38,14 +38,18 @@ class DosFile {
   // Create exactly this path, without resolving its case, for a temporary
   // file, held for this run while it is open (run_lock.h): an existing file
   // of that name is removed first unless a live run holds it. shown, when
-  // given, is the name in the failure places instead of path ("create").
-  DosResult CreateExact(const std::string& path, std::string_view shown = {});
+  // given, is the name in the failure places instead of path ("create");
+  // mode is the permission bits asked for (the umask takes its share).
+  DosResult CreateExact(const std::string& path, std::string_view shown = {}, unsigned mode = 0666);
 
   // Exactly data.size() bytes, or kDosShortRead / kDosShortWrite.
   DosResult ReadExact(std::span<uint8_t> data);
   DosResult WriteExact(std::span<const uint8_t> data);
   // Reads up to data.size() bytes; *count receives how many came.
   DosResult Read(std::span<uint8_t> data, size_t* count);
+  // As Read and WriteExact, at offset, leaving the file's position as it was.
+  DosResult ReadAt(std::span<uint8_t> data, uint64_t offset, size_t* count);
+  DosResult WriteExactAt(std::span<const uint8_t> data, uint64_t offset);
 
   DosResult Seek(uint64_t offset);
   DosResult Size(uint64_t* size) const;
@@ -91,6 +95,7 @@ class DosFile {
   int fd_ = -1;
   bool regular_ = true;
   uint64_t opened_size_ = 0;
+  uint64_t device_ = 0, inode_ = 0;  // as the open by name found them (0: not looked at)
   std::string name_;
 };
 

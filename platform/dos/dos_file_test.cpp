@@ -61,6 +61,17 @@ TEST_F(DosFilesTest, ExactReadsAndWrites) {
   ASSERT_EQ(file.OpenReadWrite("A.BIN").error(), kDosOk) << "the name without regard to case";
   ASSERT_EQ(file.ReadExact(whole).error(), kDosOk);
   EXPECT_EQ(whole, data);
+
+  // At an offset: the file's position stays where it was.
+  ASSERT_EQ(file.Seek(2).error(), kDosOk);
+  ASSERT_EQ(file.WriteExactAt(std::vector<uint8_t>{9, 8}, 3).error(), kDosOk);
+  size_t count = 0;
+  ASSERT_EQ(file.ReadAt(whole, 1, &count).error(), kDosOk);
+  EXPECT_EQ(count, 4u) << "up to the end of the file";
+  EXPECT_EQ(whole, (std::vector<uint8_t>{2, 3, 9, 8, 5}));
+  uint64_t at = 0;
+  ASSERT_EQ(file.Position(&at).error(), kDosOk);
+  EXPECT_EQ(at, 2u);
 }
 
 TEST_F(DosFilesTest, CopyFromAppendsARangeOfAnotherFile) {

@@ -27,6 +27,8 @@ int LockWaiting(int fd, int operation, bool& waited, const std::function<void()>
   return result == 0 ? 0 : errno;
 }
 
+int Operation(LockMode mode) { return mode == LockMode::kExclusive ? LOCK_EX : LOCK_SH; }
+
 // Whether path still names the file held open.
 bool StillAt(const std::string& path, const struct stat& held) {
   struct stat now {};
@@ -46,7 +48,7 @@ DosResult FileLock::Acquire(const std::string& path, LockMode mode,
                             const std::function<void()>& on_wait) {
   const auto opened = [&](int error) { return DosResult::From(error, "open", path); };
   Release();
-  const int operation = mode == LockMode::kExclusive ? LOCK_EX : LOCK_SH;
+  const int operation = Operation(mode);
   bool waited = false;
   while (true) {
     // Non-blocking, so a FIFO's open does not wait for a writer.
@@ -70,6 +72,29 @@ DosResult FileLock::Acquire(const std::string& path, LockMode mode,
     }
     ::close(fd);
   }
+}
+
+DosResult FileLock::AcquireOpen(DosFile* file, const std::string& path, LockMode mode,
+                                const std::function<void()>& on_wait) {
+  Release();
+  bool waited = false;
+  while (file->OpenReadWrite(path).ok() && file->regular()) {
+    if (const int host_errno = LockWaiting(file->handle(), Operation(mode), waited, on_wait);
+        host_errno != 0) {
+      // A file system without locks: the run goes on unlocked.
+      if (host_errno == ENOLCK || host_errno == EOPNOTSUPP) return DosResult::Done();
+      file->Close().Ignore();  // only read: its close cannot lose anything
+      return DosResult::From(DosErrorFromErrno(host_errno), "open", path);
+    }
+    // The holder before us may have renamed a new file over the name. Where
+    // nothing has that very name, the open found one of another case: no
+    // file this lock may take for it.
+    if (file->SameFileAs(path)) return DosResult::Done();
+    if (!dos_path::Exists(path)) break;
+  }
+  file->Close().Ignore();
+  // Told of a wait once, however the lock comes.
+  return Acquire(path, mode, waited ? std::function<void()>() : on_wait);
 }
 
 }  // namespace px

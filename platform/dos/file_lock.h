@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_result.h"
 
 // Advisory locks (flock) on a file that other runs replace by renaming a new
@@ -25,6 +26,14 @@ class FileLock {
   // file, kDosNotRegularFile for one that is not a regular file, otherwise
   // the DOS error of the open; a failure's place is "open PATH".
   DosResult Acquire(const std::string& path, LockMode mode, const std::function<void()>& on_wait);
+  // As Acquire, with the lock taken on *file, which opens path for reading
+  // and writing (DosFile::OpenReadWrite) and is the run's handle on it: one
+  // open serves the lock and the reads, and closing *file lets the lock go.
+  // Where that open refuses the file (read-only, not regular, another
+  // user's link) the lock is taken as Acquire takes it and *file stays
+  // closed, so that the run's own open meets the refusal.
+  DosResult AcquireOpen(DosFile* file, const std::string& path, LockMode mode,
+                        const std::function<void()>& on_wait);
   void Release();
   bool held() const { return fd_ >= 0; }
 

@@ -39,42 +39,83 @@ TEST_F(FileLockTest, WhatCannotBeLocked) {
 
 // A holder in another process renames a new file over the name once the
 // waiter has said that it waits, then lets go: the waiter said so once, and
-// then holds the new file, not the old.
+// then holds the new file, not the old, whether it locks a handle of its own
+// or the one it reads the file through.
 TEST_F(FileLockTest, WaiterOfAReplacedFileLocksTheNewOne) {
-  WriteBytes("A.LIB", {1});
-  int ready[2];
-  int go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
+  for (const bool through_file : {false, true}) {
+    WriteBytes("A.LIB", {1});
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      FileLock lock;
+      if (!lock.Acquire("A.LIB", LockMode::kExclusive, {}).ok()) ::_exit(1);
+      char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
+      WriteBytes("new.tmp", {2});
+      ::rename("new.tmp", "A.LIB");
+      ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    int waits = 0;
     FileLock lock;
-    if (!lock.Acquire("A.LIB", LockMode::kExclusive, {}).ok()) ::_exit(1);
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
-    WriteBytes("new.tmp", {2});
-    ::rename("new.tmp", "A.LIB");
-    ::_exit(0);
+    DosFile file;
+    auto on_wait = [&] {
+      ++waits;
+      EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    };
+    const DosResult locked = through_file
+                                 ? lock.AcquireOpen(&file, "A.LIB", LockMode::kExclusive, on_wait)
+                                 : lock.Acquire("A.LIB", LockMode::kExclusive, on_wait);
+    ASSERT_EQ(locked.error(), kDosOk) << through_file;
+    EXPECT_EQ(waits, 1) << through_file;
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The lock is on the file the name holds now: another lock on it fails.
+    int fd = ::open("A.LIB", O_RDONLY);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << through_file;
+    ::close(fd);
+    EXPECT_EQ(ReadBytes("A.LIB"), std::vector<uint8_t>{2});
+    if (through_file) {
+      std::vector<uint8_t> read(1);
+      ASSERT_TRUE(file.is_open());
+      EXPECT_EQ(file.ReadExact(read).error(), kDosOk);
+      EXPECT_EQ(read, std::vector<uint8_t>{2}) << "the handle is on the new file";
+    }
+    for (int end : {ready[0], ready[1], go[0], go[1]}) ::close(end);
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  int waits = 0;
-  FileLock lock;
-  auto on_wait = [&] {
-    ++waits;
-    EXPECT_EQ(::write(go[1], &byte, 1), 1);
+}
+
+// A file its open for writing refuses is locked all the same, through a
+// handle of the lock's own; the caller's stays closed, for its own open to
+// meet the refusal. What cannot be locked at all fails as Acquire fails.
+TEST_F(FileLockTest, AcquireOpenOfAFileTheOpenRefuses) {
+  WriteBytes("RO.LIB", {1});
+  ::chmod("RO.LIB", 0444);
+  std::filesystem::create_directory("DIR.LIB");
+  struct Case {
+    std::string path;
+    int error;
   };
-  ASSERT_EQ(lock.Acquire("A.LIB", LockMode::kExclusive, on_wait).error(), kDosOk);
-  EXPECT_EQ(waits, 1);
-  int status = 0;
-  ::waitpid(holder, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  // The lock is on the file the name holds now: another lock on it fails.
-  int fd = ::open("A.LIB", O_RDONLY);
-  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Case cases[] = {
+      {"RO.LIB", kDosOk},
+      {"DIR.LIB", kDosNotRegularFile},
+      {"MISSING.LIB", kDosFileNotFound},
+  };
+  for (const Case& c : cases) {
+    FileLock lock;
+    DosFile file;
+    EXPECT_EQ(lock.AcquireOpen(&file, c.path, LockMode::kExclusive, {}).error(), c.error) << c.path;
+    EXPECT_FALSE(file.is_open()) << c.path;
+    EXPECT_EQ(lock.held(), c.error == kDosOk) << c.path;
+  }
+  int fd = ::open("RO.LIB", O_RDONLY);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock went with its handle";
   ::close(fd);
-  EXPECT_EQ(ReadBytes("A.LIB"), std::vector<uint8_t>{2});
-  for (int end : {ready[0], ready[1], go[0], go[1]}) ::close(end);
 }
 
 TEST_F(FileLockTest, SharedLocksGoTogetherExclusiveWaits) {

@@ -14,6 +14,12 @@ ssize_t HostFiles::Read(int fd, void* data, size_t count) { return ::read(fd, da
 ssize_t HostFiles::Write(int fd, const void* data, size_t count) {
   return ::write(fd, data, count);
 }
+ssize_t HostFiles::Pread(int fd, void* data, size_t count, off_t offset) {
+  return ::pread(fd, data, count, offset);
+}
+ssize_t HostFiles::Pwrite(int fd, const void* data, size_t count, off_t offset) {
+  return ::pwrite(fd, data, count, offset);
+}
 ssize_t HostFiles::CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset,
                                  size_t count, unsigned flags) {
 #ifdef __EMSCRIPTEN__

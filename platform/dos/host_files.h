@@ -17,6 +17,8 @@ class HostFiles {
   virtual int Open(const char* path, int flags, mode_t mode);
   virtual ssize_t Read(int fd, void* data, size_t count);
   virtual ssize_t Write(int fd, const void* data, size_t count);
+  virtual ssize_t Pread(int fd, void* data, size_t count, off_t offset);
+  virtual ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset);
   virtual ssize_t CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset,
                                 size_t count, unsigned flags);
   virtual int Close(int fd);

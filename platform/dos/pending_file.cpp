@@ -90,8 +90,10 @@ DosResult PendingFile::CreateTemp(std::string_view temp_name, const struct stat*
   temp_ = dir + (temp_name.empty() ? TempFileName(base, getpid()) : std::string(temp_name));
   // Registered before it exists, so no moment has it on disk unregistered.
   guard_ = TempFileGuard(temp_);
-  // Its failures are placed with the target as shown.
-  if (DosResult created = file_.CreateExact(temp_, shown_); !created.ok()) {
+  // Its failures are placed with the target as shown. Made with the replaced
+  // file's permission bits, so it is never open to more users than that was.
+  const unsigned mode = replaced != nullptr ? replaced->st_mode & 0777u : 0666u;
+  if (DosResult created = file_.CreateExact(temp_, shown_, mode); !created.ok()) {
     guard_.Release();
     temp_.clear();
     return created;

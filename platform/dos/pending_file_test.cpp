@@ -1,5 +1,6 @@
 #include "platform/dos/pending_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,16 @@ TEST_F(DosFilesTest, PendingFileWithoutCommitLeavesTheTargetAlone) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LIB.LIB"}));
 }
 
+// The permission bits each file made new was asked for.
+class CreateModes : public HostFiles {
+ public:
+  std::vector<mode_t> modes;
+  int Open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) != 0) modes.push_back(mode);
+    return HostFiles::Open(path, flags, mode);
+  }
+};
+
 TEST_F(DosFilesTest, ReplacedFileKeepsItsModeOwnerAndLinks) {
   // Each case: how the target is set up, what must hold afterwards.
   WriteBytes("PRIVATE.LIB", {1});
@@ -87,7 +98,13 @@ TEST_F(DosFilesTest, ReplacedFileKeepsItsModeOwnerAndLinks) {
   for (std::string name : {"PRIVATE.LIB", "GROUP.LIB", "LINK.LIB"}) {
     struct stat before;
     ASSERT_EQ(::stat(name.c_str(), &before), 0);
-    ASSERT_EQ(ReplaceFile(name, std::vector<uint8_t>{2, 2}).error(), kDosOk) << name;
+    CreateModes creates;
+    {
+      ScopedHostFiles scoped(creates);
+      ASSERT_EQ(ReplaceFile(name, std::vector<uint8_t>{2, 2}).error(), kDosOk) << name;
+    }
+    EXPECT_EQ(creates.modes, std::vector<mode_t>{before.st_mode & 0777})
+        << name << ": the temporary file is never open to more users than the old one";
     struct stat after;
     ASSERT_EQ(::stat(name.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode) << name;

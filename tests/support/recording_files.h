@@ -53,6 +53,10 @@ class RecordingFiles : public HostFiles {
     if (++writes == fail_write) return Fail(ENOSPC);
     return HostFiles::Write(fd, data, count);
   }
+  ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) override {
+    if (++writes == fail_write) return Fail(ENOSPC);
+    return HostFiles::Pwrite(fd, data, count, offset);
+  }
   // A copy between files is a write too.
   ssize_t CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset, size_t count,
                         unsigned flags) override {

@@ -164,6 +164,16 @@ class SimulatedDisk : public HostFiles {
     TakeCut("write " + NameOf(fd));
     return HostFiles::Write(fd, data, count);
   }
+  ssize_t Pread(int fd, void* data, size_t count, off_t offset) override {
+    std::lock_guard lock(mutex_);
+    TakeCut("read");
+    return HostFiles::Pread(fd, data, count, offset);
+  }
+  ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) override {
+    std::lock_guard lock(mutex_);
+    TakeCut("write " + NameOf(fd));
+    return HostFiles::Pwrite(fd, data, count, offset);
+  }
   ssize_t CopyFileRange(int from_fd, off_t* from_offset, int to_fd, off_t* to_offset, size_t count,
                         unsigned flags) override {
     std::lock_guard lock(mutex_);
