@@ -16,7 +16,13 @@ if [ -z "$wid" ]; then
   kill "$opener" 2>/dev/null
   exit 1
 fi
+# The title names the icon once it is open, which may come after the window.
 shown=$(xdotool getwindowname "$wid")
+for _ in $(seq 100); do
+  [ "$shown" = "$title" ] && break
+  sleep 0.2
+  shown=$(xdotool getwindowname "$wid")
+done
 wm_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 editor=$(xdotool getwindowpid "$wid")
 kill "$editor" 2>/dev/null
