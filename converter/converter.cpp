@@ -99,6 +99,8 @@ void Converter::ShowProgress(const std::string& line) {
   graph_.Bar(left, kProgressY, right, kProgressY + 10);
   graph_.OutTextXY(left, kProgressY, std::string_view(line).substr(same));
   progress_ = line;
+  // The run polls only at its end: the window shows the progress meanwhile.
+  machine_.Show();
 }
 
 void Converter::ConvertIcon(const FileEntry& entry) {

@@ -290,6 +290,20 @@ class ProgressShots final : public HostFiles {
   Machine& machine_;
 };
 
+// The top of the screen with the banner and progress line i of count alone.
+std::vector<uint8_t> ProgressTop(Adapter adapter, int i, int count) {
+  Rig want(adapter);
+  int driver = 0;
+  int mode = 0;
+  want.graph.RegisterLinkedDrivers();
+  want.graph.DetectGraph(driver, mode);
+  want.graph.InitGraph(driver, mode, "");
+  want.graph.OutTextXY(1, 1, "REGLYPH Icon Converter version 1.0");
+  want.graph.OutTextXY(1, 10,
+                       "Converting icon " + std::to_string(i) + " of " + std::to_string(count));
+  return ProgressShots::Top(want.machine.screen());
+}
+
 TEST_F(ConverterTest, EveryProgressLineIsDrawnAsAWholeLineDrawnAloneWouldBe) {
   // Twelve: a line that grows by a character ("9 of 12", "10 of 12").
   constexpr int kFiles = 12;
@@ -304,17 +318,38 @@ TEST_F(ConverterTest, EveryProgressLineIsDrawnAsAWholeLineDrawnAloneWouldBe) {
     }
     ASSERT_EQ(shots.shots.size(), static_cast<size_t>(kFiles));
     for (int i = 1; i <= kFiles; ++i) {
-      Rig want(adapter);
-      int driver = 0;
-      int mode = 0;
-      want.graph.RegisterLinkedDrivers();
-      want.graph.DetectGraph(driver, mode);
-      want.graph.InitGraph(driver, mode, "");
-      want.graph.OutTextXY(1, 1, "REGLYPH Icon Converter version 1.0");
-      want.graph.OutTextXY(1, 10, "Converting icon " + std::to_string(i) + " of 12");
-      EXPECT_EQ(shots.shots[static_cast<size_t>(i - 1)], ProgressShots::Top(want.machine.screen()))
+      EXPECT_EQ(shots.shots[static_cast<size_t>(i - 1)], ProgressTop(adapter, i, kFiles))
           << "line " << i;
     }
+  }
+}
+
+// A window: takes the top of the screen at every show the program asks for,
+// and counts the polls before the first.
+class ShowingDisplay final : public Display {
+ public:
+  bool has_mouse() const override { return false; }
+  bool has_keyboard() const override { return false; }
+  void Poll(PollKind /*kind*/, Machine& /*machine*/) override {
+    if (shots.empty()) ++polls_before;
+  }
+  void Show(Machine& machine) override { shots.push_back(ProgressShots::Top(machine.screen())); }
+  std::vector<std::vector<uint8_t>> shots;
+  int polls_before = 0;
+};
+
+TEST_F(ConverterTest, TheHostIsShownEveryProgressLineWithoutAPoll) {
+  constexpr int kFiles = 3;
+  for (int i = 1; i <= kFiles; ++i) WriteBytes(std::to_string(i) + ".ICS", IcsBytes(2, 2, ""));
+  auto owned = std::make_unique<ShowingDisplay>();
+  ShowingDisplay& display = *owned;
+  Rig rig(Adapter::kVga, std::move(owned));
+  ASSERT_EQ(rig.Run({"*.ICS"}), 0) << rig.out.str();
+  EXPECT_EQ(display.polls_before, 0);
+  ASSERT_EQ(display.shots.size(), static_cast<size_t>(kFiles));
+  for (int i = 1; i <= kFiles; ++i) {
+    EXPECT_EQ(display.shots[static_cast<size_t>(i - 1)], ProgressTop(Adapter::kVga, i, kFiles))
+        << "line " << i;
   }
 }
 

@@ -22,6 +22,10 @@ class Display {
   // briefly for the next host event when nothing new came in, so a polling
   // program never burns a core.
   virtual void Poll(PollKind kind, Machine& machine) = 0;
+  // For a program busy between polls: the host shows the screen if it
+  // changed, at most at its frame rate, never waiting and bringing in no
+  // input. A display that shows only at polls ignores it.
+  virtual void Show(Machine& /*machine*/) {}
   // The text of the window's title bar; a display without one ignores it.
   virtual void SetTitle(std::string_view /*title*/) {}
 };

@@ -38,6 +38,9 @@ class Machine {
     display_->Poll(kind, *this);
   }
 
+  // Lets the host show the screen while the program works on without polling.
+  void Show() { display_->Show(*this); }
+
   // INT 16h function 1: is a key waiting? Polls the host first.
   bool KeyPressed();
   // Waits (polling) for a key and reads one character: 0 and then the scan

@@ -92,6 +92,13 @@ class BrowserDisplay final : public Display {
     Refresh(machine);
   }
 
+  // The page draws the canvas only when the program lets it run: a busy
+  // program yields to it once a frame, taking no events.
+  void Show(Machine& machine) override {
+    Refresh(machine);
+    if (emscripten_get_now() - last_yield_ms_ >= kYieldMs) Wait(0);
+  }
+
  private:
   void Wait(int ms) {
     px_page_wait(ms);

@@ -14,6 +14,7 @@
 
 #include "platform/pc/host_display.h"
 #include "platform/pc/machine.h"
+#include "platform/window/picture_refresh.h"
 #include "platform/window/presenter.h"
 #include "platform/window/private/picture_scaler.h"
 #include "platform/window/private/sdl_keys.h"
@@ -135,11 +136,7 @@ class SdlDisplay final : public Display {
     } else if (++empty_polls_ >= kBusyPolls) {
       // Nothing new for a while: sleep until the host has something, or until
       // a waiting picture is due.
-      uint32_t wait_ms = kWaitMs;
-      if (present_due_ || picture_due_) {
-        const uint64_t since = sdl::GetTicks64() - last_present_ms_;
-        wait_ms = since >= kFrameMs ? 0 : static_cast<uint32_t>(kFrameMs - since);
-      }
+      const auto wait_ms = static_cast<uint32_t>(refresh_.WaitMs(sdl::GetTicks64(), kWaitMs));
       // A wait that a pointer move ended is followed by a short sleep, so
       // the moves of a fast pointer come in a few at a time, not one wake-up
       // each (a press or a key then waits at most that long).
@@ -158,6 +155,12 @@ class SdlDisplay final : public Display {
       }
       Refresh(machine);
     }
+  }
+
+  // No events are asked for: the program's next poll brings them in.
+  void Show(Machine& machine) override {
+    if (fitting_) Fit(machine);
+    Refresh(machine);
   }
 
  private:
@@ -195,7 +198,7 @@ class SdlDisplay final : public Display {
         sdl::SetWindowSize(window_, want.w, want.h);
         sdl::SetWindowPosition(window_, want.x, want.y);
         fitted_ = want;
-        present_due_ = true;
+        refresh_.NeedPresent();
       }
     }
     if (!shown_) {
@@ -214,7 +217,7 @@ class SdlDisplay final : public Display {
     const bool full = (sdl::GetWindowFlags(window_) & desktop) == desktop;
     sdl::SetWindowFullscreen(window_, full ? 0 : desktop);
     fitting_ = false;
-    present_due_ = true;
+    refresh_.NeedPresent();
   }
 
   // The screen size the pointer maps onto: the mode's, or in text mode the
@@ -306,7 +309,7 @@ class SdlDisplay final : public Display {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED: present_due_ = true; return true;
+          case SDL_WINDOWEVENT_RESTORED: refresh_.NeedPresent(); return true;
           // The host pointer left the window: the emulated one is not shown
           // at the edge it left by.
           case SDL_WINDOWEVENT_LEAVE: inside_ = false; return true;
@@ -333,7 +336,7 @@ class SdlDisplay final : public Display {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         DropTextures();
-        present_due_ = true;
+        refresh_.NeedPresent();
         return true;
       default: return false;
     }
@@ -345,16 +348,9 @@ class SdlDisplay final : public Display {
   // frame: the expansion, the upload and the presenting all wait for it.
   bool Refresh(Machine& machine) {
     Screen& screen = machine.screen();
-    const bool changed = seen_.Note(screen, machine.pointer(), inside_);
-    const PointerView pointer = seen_.pointer();
-    if (changed) picture_due_ = true;
-    if ((picture_due_ || present_due_) && sdl::GetTicks64() - last_present_ms_ >= kFrameMs) {
-      bool updated = false;
-      if (picture_due_) {
-        const std::vector<PixelRect> areas = screen.TakeChanged();
-        updated = presenter_.Update(screen, pointer, areas);
-      }
-      picture_due_ = false;
+    const bool changed = refresh_.Note(screen, machine.pointer(), inside_);
+    if (refresh_.Ready(sdl::GetTicks64())) {
+      const bool updated = refresh_.UpdatePicture(screen, presenter_);
       if (renderer_ == nullptr) {
         PresentSurface(updated);
       } else {
@@ -369,14 +365,17 @@ class SdlDisplay final : public Display {
   // the window's surface and sent, or all of it when the window needs it.
   void PresentSurface(bool updated) {
     SDL_Surface* surface = sdl::GetWindowSurface(window_);
-    last_present_ms_ = sdl::GetTicks64();
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    const uint64_t now = sdl::GetTicks64();
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+      refresh_.Tried(now);
+      return;
+    }
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     const PixelRect picture = PlacePicture(surface->w, surface->h, presenter_.width());
     const PictureSource source{presenter_.pixels().data(), presenter_.width(), presenter_.height()};
     std::vector<SDL_Rect> sent;
-    if (present_due_ || surface != surface_ || surface->w != surface_w_ ||
+    if (refresh_.present_due() || surface != surface_ || surface->w != surface_w_ ||
         surface->h != surface_h_) {
       surface_ = surface;
       surface_w_ = surface->w;
@@ -404,7 +403,7 @@ class SdlDisplay final : public Display {
     if (!sent.empty()) {
       sdl::UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
     }
-    present_due_ = false;
+    refresh_.Presented(now);
   }
 
   void DropTextures() {
@@ -468,8 +467,7 @@ class SdlDisplay final : public Display {
     sdl::RenderClear(renderer_);
     sdl::RenderCopy(renderer_, source, nullptr, &target);
     sdl::RenderPresent(renderer_);
-    last_present_ms_ = sdl::GetTicks64();
-    present_due_ = false;
+    refresh_.Presented(sdl::GetTicks64());
   }
 
   SDL_Window* window_;
@@ -482,10 +480,7 @@ class SdlDisplay final : public Display {
   int frame_w_ = 0, frame_h_ = 0;
   int scaled_w_ = 0, scaled_h_ = 0;
   Presenter presenter_;
-  ShownState seen_;          // the screen and pointer as the last poll saw them
-  bool picture_due_ = true;  // they changed since the picture was made
-  bool present_due_ = true;  // the window needs the picture again
-  uint64_t last_present_ms_ = 0;
+  PictureRefresh refresh_{kFrameMs};
   int empty_polls_ = 0;
   uint64_t last_pump_ms_ = 0;
   uint64_t wake_ms_ = 0;  // when a wait last ended with an event
