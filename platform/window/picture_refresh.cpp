@@ -4,8 +4,7 @@
 
 namespace px {
 
-bool PictureRefresh::Note(const Screen& screen, const PointerDevice& pointer,
-                          bool pointer_inside) {
+bool PictureRefresh::Note(const Screen& screen, const PointerDevice& pointer, bool pointer_inside) {
   const bool changed = seen_.Note(screen, pointer, pointer_inside);
   if (changed) picture_due_ = true;
   return changed;
