@@ -164,8 +164,8 @@ class SdlDisplay final : public Display {
   }
 
  private:
-  // Shows the window at the first poll, sized for the mode the program set
-  // by then, and keeps it fitted while the window manager settles its frame.
+  // Shows the window at the first poll or show, sized for the mode the
+  // program set by then, and keeps it fitted while the window manager settles its frame.
   void Fit(Machine& machine) {
     const uint64_t now = sdl::GetTicks64();
     if (shown_) {
