@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/editor_state.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
 
 namespace px {
 namespace {
@@ -25,21 +25,7 @@ namespace {
 using Outcome = px::testing::ProcessOutcome;
 using px::testing::RunProgram;
 
-class Pixellary : public px::testing::TempDirTest {
- protected:
-  // Recovery copies go to the test's directory, never to the user's.
-  void SetUp() override {
-    TempDirTest::SetUp();
-    state_ = (dir_ / "state").string();
-    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
-  }
-
-  static void WriteText(const std::string& name, std::string_view text) {
-    WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
-  }
-
-  std::string state_;
-};
+using Pixellary = px::testing::EditorStateTest;
 
 TEST_F(Pixellary, HelpGoesToStandardOutput) {
   const Outcome help = RunProgram("pixellary", {"--help"});
@@ -138,18 +124,6 @@ TEST_F(Pixellary, PlayWithoutAMouseGivesTheEditorsEnd) {
   EXPECT_EQ(play.out, "PIXELMASON requires a mouse.\r\n");
 }
 
-// The recovery copies in the state directory (not a copy still being written
-// beside its name).
-std::vector<std::string> Copies(const std::string& state) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(state + "/pixellary", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("unsaved-") && name.ends_with(".ICS")) names.push_back(name);
-  }
-  return names;
-}
-
 TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
   // Three cells of row 1, the readout moved to the centre's cell as at a
   // start, the screen, then polls enough to be killed during.
@@ -177,7 +151,7 @@ TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
   // The copy is asked for at the first pass after the stroke, before the shot.
   bool ready = false;
   for (int i = 0; i < 3000 && !ready; ++i) {
-    ready = Exists("painted.png") && Copies(state_).size() == 1;
+    ready = Exists("painted.png") && Copies().size() == 1;
     if (!ready) ::usleep(10'000);
   }
   ::kill(pid, SIGKILL);
@@ -186,7 +160,7 @@ TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
   }
   ASSERT_TRUE(ready) << "no painted.png and recovery copy";
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  const std::string copy = Copies(state_).front();
+  const std::string copy = Copies().front();
 
   // An ordinary start tells of the copy, draws its first screen as always
   // and leaves the copy alone.
@@ -196,7 +170,7 @@ TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
   EXPECT_EQ(look.err, "pixellary-play: an unsaved icon of an earlier run is kept in " + state_ +
                           "/pixellary/" + copy + "; pixellary-play --recover opens it\n");
   EXPECT_EQ(ReadBytes("plain.png"), ReadBytes("start.png"));
-  EXPECT_EQ(Copies(state_), std::vector<std::string>{copy});
+  EXPECT_EQ(Copies(), std::vector<std::string>{copy});
 
   // --recover shows the stroke; its Quit removes the copy.
   WriteText("recover.txt", "wait 3\nshot recovered.png\nkey q\nkey y\nkey enter\n");
@@ -204,7 +178,7 @@ TEST_F(Pixellary, AKilledEditorsStrokeComesBackWithRecover) {
   EXPECT_EQ(recovered.exit_code, 0) << recovered.err;
   EXPECT_EQ(recovered.err, "");
   EXPECT_EQ(ReadBytes("recovered.png"), ReadBytes("painted.png"));
-  EXPECT_TRUE(Copies(state_).empty());
+  EXPECT_TRUE(Copies().empty());
 
   const Outcome none = RunProgram("pixellary-play", {"--recover", "recover.txt"});
   EXPECT_EQ(none.exit_code, 1);

@@ -23,8 +23,8 @@
 
 #include "platform/dos/pending_file.h"
 #include "platform/dos/temp_files.h"
+#include "tests/support/editor_state.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
 
 namespace px {
 namespace {
@@ -119,27 +119,7 @@ class ChildRun {
   pid_t killed_ = -1;
 };
 
-class RunningOwner : public px::testing::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    state_ = (dir_ / "state").string();
-    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
-  }
-  static void WriteText(const std::string& name, std::string_view text) {
-    WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
-  }
-  std::vector<std::string> Copies() const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(state_ + "/pixellary", ignored)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with("unsaved-") && name.ends_with(".ICS")) names.push_back(name);
-    }
-    return names;
-  }
-  std::string state_;
-};
+using RunningOwner = px::testing::EditorStateTest;
 
 // An ICS file of 2 x 2 cells, for reglyph to convert.
 std::vector<uint8_t> SmallIcs() {
